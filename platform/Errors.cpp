@@ -1,0 +1,81 @@
+#include "Errors.h"
+
+#include <cerrno>
+
+namespace quillane {
+
+Exception::Exception(String message, std::exception_ptr inner)
+    : m_message(std::move(message)), m_utf8(StringToUtf8(m_message)), m_inner(std::move(inner))
+{
+}
+
+EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), m_code(code) {}
+
+EJPEGError::EJPEGError(int code) : Exception(u"JPEG error #" + IntToStr(code)), m_code(code) {}
+
+String InOutErrorMessage(int code)
+{
+    switch (code) {
+    case 2: return u"File not found";
+    case 3: return u"Invalid filename";
+    case 4: return u"Too many open files";
+    case 5: return u"File access denied";
+    case 100: return u"Read beyond end of file";
+    case 101: return u"Disk full";
+    case 106: return u"Invalid numeric input";
+    default: return u"I/O error " + IntToStr(code);
+    }
+}
+
+int WindowsCodeFromErrno(int err, bool pathMissingFolder)
+{
+    switch (err) {
+    case ENOENT: return pathMissingFolder ? 3 : 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;
+    case EBUSY:
+    case ETXTBSY: return 32;
+    case ENOSPC: return 112;
+    case EEXIST: return 183;
+    case ENAMETOOLONG: return 206;
+    default: return 31;
+    }
+}
+
+namespace {
+
+// The message of the innermost exception whose message is not empty, walking
+// the chain of wrapped exceptions; `found` tells whether one was seen.
+String Innermost(std::exception_ptr p)
+{
+    if (!p) return {};
+    try {
+        std::rethrow_exception(p);
+    } catch (const Exception& e) {
+        String inner = Innermost(e.Inner());
+        return inner.empty() ? e.Message() : inner;
+    } catch (const std::exception& e) {
+        return Utf8ToString(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+}  // namespace
+
+String InnermostMessage(const std::exception& e)
+{
+    if (dynamic_cast<const EAbort*>(&e)) return {};
+    if (const auto* ours = dynamic_cast<const Exception*>(&e)) {
+        String inner = Innermost(ours->Inner());
+        return inner.empty() ? ours->Message() : inner;
+    }
+    return Utf8ToString(e.what());
+}
+
+}  // namespace quillane

@@ -1,0 +1,104 @@
+#pragma once
+// The failure types of the program. Every failure is an exception of one of
+// these types; the window layer reports them through the default report.
+
+#include "Text.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace quillane {
+
+/// Base of all of the program's exceptions. The message is UTF-16 text;
+/// what() returns it in UTF-8. An exception may wrap an inner one, whose
+/// text the default report prefers (see InnermostMessage).
+class Exception : public std::exception {
+public:
+    explicit Exception(String message, std::exception_ptr inner = nullptr);
+    const String& Message() const noexcept { return m_message; }
+    std::exception_ptr Inner() const noexcept { return m_inner; }
+    const char* what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    String m_message;
+    std::string m_utf8;
+    std::exception_ptr m_inner;
+};
+
+/// The silent exception: the default report shows nothing for it.
+class EAbort : public Exception {
+public:
+    EAbort() : Exception(u"Operation aborted") {}
+};
+
+/// Input/output failure of a file or folder operation. Code is the Windows
+/// error code (host errors are mapped, see WindowsCodeFromErrno); the message
+/// comes from InOutErrorMessage.
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(int code);
+    int ErrorCode() const noexcept { return m_code; }
+
+private:
+    int m_code;
+};
+
+/// "'%s' is not a valid integer value" and other conversion failures.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+/// A refused system call; the message is the system's text for the code.
+class EOSError : public Exception {
+public:
+    EOSError(unsigned code, String message) : Exception(std::move(message)), m_code(code) {}
+    unsigned ErrorCode() const noexcept { return m_code; }
+
+private:
+    unsigned m_code;
+};
+
+/// A failed HTTP request: the status line as received for a status outside
+/// 2xx, else a description of the transport failure. Never shown to the user
+/// by the Download command or the preview.
+class EHTTPError : public Exception {
+public:
+    explicit EHTTPError(String message, int status = 0) : Exception(std::move(message)), m_status(status) {}
+    /// The status of the final answer, or 0 when none arrived.
+    int Status() const noexcept { return m_status; }
+
+private:
+    int m_status;
+};
+
+/// A picture that cannot be read: "JPEG error #%d" with libjpeg's message code
+/// (53 for data that does not begin with FF D8), or another text for pictures
+/// refused for their size or kind.
+class EJPEGError : public Exception {
+public:
+    explicit EJPEGError(int code);
+    EJPEGError(int code, String message) : Exception(std::move(message)), m_code(code) {}
+    int Code() const noexcept { return m_code; }
+
+private:
+    int m_code;
+};
+
+/// The message table of input/output errors: 2 "File not found",
+/// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
+/// 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input",
+/// any other "I/O error %d".
+String InOutErrorMessage(int code);
+
+/// Maps a host errno onto the Windows code the messages expect: ENOENT 2 (3
+/// when pathMissingFolder), ENOTDIR 3, EMFILE/ENFILE 4, EACCES/EPERM/EROFS/EISDIR 5,
+/// EBUSY/ETXTBSY 32, ENOSPC 112, EEXIST 183, ENAMETOOLONG 206, others 31.
+int WindowsCodeFromErrno(int err, bool pathMissingFolder = false);
+
+/// The text the default report shows for an exception: the innermost non-empty
+/// message of a chain of wrapped exceptions; for exceptions not of our types,
+/// what() in UTF-8. Returns an empty text for EAbort (which is not reported).
+String InnermostMessage(const std::exception& e);
+
+}  // namespace quillane

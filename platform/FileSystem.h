@@ -1,0 +1,29 @@
+#pragma once
+// Files and folders. Paths are in the program's Windows form (see Paths.h).
+
+#include "Text.h"
+
+namespace quillane {
+
+/// True only when a file (not a folder) exists at the path.
+bool FileExists(const String& path);
+/// True only when a folder exists at the path.
+bool DirectoryExists(const String& path);
+
+/// Writes all bytes to the file, replacing a file of that name. The bytes go to
+/// a temporary file in the same folder that replaces the target only once it is
+/// complete: a save that fails leaves no partial file and an earlier file of
+/// that name intact. Raises EInOutError (a missing folder is code 3).
+void SaveBytesToFile(const Bytes& bytes, const String& path);
+
+/// Reads a whole file. Raises EInOutError.
+Bytes ReadFileBytes(const String& path);
+
+/// Deletes a file; returns false when it could not (the callers do not look).
+bool DeleteFile(const String& path);
+
+/// Creates the last level of a folder path. Raises EInOutError (183 when a
+/// file of that name exists, 3 when the parent is missing).
+void CreateDir(const String& path);
+
+}  // namespace quillane

@@ -1,0 +1,36 @@
+#pragma once
+// The program builds its paths in Windows form ("C:\Users\<name>\Downloads\",
+// "C:\ProgramData\JUB\", ".\", bare names) and stores and compares them so.
+// HostPath is the one place that turns them into paths of the host.
+
+#include "Text.h"
+
+#include <functional>
+#include <string>
+
+namespace quillane {
+
+/// Where the Windows roots lie on a host that is not Windows.
+struct PathRoots {
+    /// "C:\Users\<name>\" -> the home folder of account <name>, from the account
+    /// database; empty when there is no such account.
+    std::function<std::string(const std::string& userName)> userHome;
+    /// "C:\ProgramData\" -> the current account's "~/.config/", from the account
+    /// database (not the environment). Ends in "/".
+    std::function<std::string()> programData;
+};
+
+/// The roots in force; tests point them at temporary folders.
+PathRoots& CurrentPathRoots();
+/// The account database's answer, as set at start.
+PathRoots SystemPathRoots();
+
+/// Windows form to host form. On Windows: unchanged. Elsewhere:
+/// "C:\Users\<name>\rest" -> home(<name>) + "/rest", "C:\ProgramData\rest" ->
+/// programData() + "rest" (prefixes compared without regard to case), then
+/// every "\" becomes "/". A "C:\Users\" path whose account is unknown maps to a
+/// path that does not exist, so every operation on it fails. Relative paths
+/// stay relative to the process's current folder.
+std::string HostPath(const String& windowsPath);
+
+}  // namespace quillane

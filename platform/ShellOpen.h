@@ -1,0 +1,15 @@
+#pragma once
+// Opening a folder in the file manager or a file with its associated program.
+
+#include "Text.h"
+
+namespace quillane {
+
+/// Asks the desktop to open the path (Windows form). On Windows: ShellExecuteW
+/// with no owner window, the verb "open", "" as parameters, no working folder
+/// and SW_SHOW. Elsewhere: the desktop's own opener (xdg-open) for the absolute
+/// host path, handed over as one argument, never through a command
+/// interpreter. Returns at once; the result is not reported.
+void ShellOpen(const String& path);
+
+}  // namespace quillane

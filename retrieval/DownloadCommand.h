@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Controls.h"
+#include "Services.h"
+
+namespace quillane {
+
+/// The Download command. Reads the link and the options from the controls,
+/// fetches the page, cuts out og:image and og:title, chooses the file, fetches
+/// the picture into memory (ProgressBar2 following), saves it, shows it,
+/// records it in LastSuccessDownloaded and enables "Delete File" then "Open
+/// Picture". Status texts and ProgressBar1 report each stage; any failure after
+/// the first three steps ends in "Currently: Stopped due to error", position
+/// 100 and pbsError, and nothing leaves the command.
+void Button1Click(MainWindowControls& ui, Services& services);
+
+}  // namespace quillane

@@ -1,0 +1,51 @@
+#pragma once
+// The platform operations the core calls, behind one interface so that tests
+// can give plain values and substitute faults.
+
+#include "platform/HttpClient.h"
+#include "platform/JpegPicture.h"
+#include "platform/Text.h"
+
+#include <memory>
+
+namespace quillane {
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    /// A new client with default settings, for one request.
+    virtual std::unique_ptr<HttpClient> NewHttpClient() = 0;
+    /// The current account's name; raises EOSError when the system refuses it.
+    virtual String UserName() = 0;
+    /// True only for an existing file, not a folder.
+    virtual bool FileExists(const String& path) = 0;
+    /// Writes the bytes to the file, replacing a file of that name; raises on failure.
+    virtual void SaveToFile(const Bytes& bytes, const String& path) = 0;
+    /// The picture of a file, chosen by its extension; raises on failure.
+    virtual JpegPicture LoadPictureFromFile(const String& path) = 0;
+    /// Deletes a file; the result is not examined.
+    virtual void DeleteFile(const String& path) = 0;
+    /// Asks the desktop to open a folder or a file; the result is not examined.
+    virtual void ShellOpen(const String& path) = 0;
+    /// The video service's thumbnail host, "i.ytimg.com" unless set otherwise.
+    virtual String ThumbnailHost() const = 0;
+};
+
+/// The real platform.
+class PlatformServices : public Services {
+public:
+    HttpSettings httpSettings;
+    String thumbnailHost = u"i.ytimg.com";
+
+    std::unique_ptr<HttpClient> NewHttpClient() override;
+    String UserName() override;
+    bool FileExists(const String& path) override;
+    void SaveToFile(const Bytes& bytes, const String& path) override;
+    JpegPicture LoadPictureFromFile(const String& path) override;
+    void DeleteFile(const String& path) override;
+    void ShellOpen(const String& path) override;
+    String ThumbnailHost() const override { return thumbnailHost; }
+};
+
+}  // namespace quillane

@@ -1,0 +1,22 @@
+#pragma once
+// The transfer-progress handlers shared by the picture client of the Download
+// command and the preview client: they drive ProgressBar2.
+
+#include "Controls.h"
+
+#include <cstdint>
+
+namespace quillane {
+
+/// Sets the bar's maximum to the low 32 bits of workCountMax read as signed,
+/// then its position to 0. A maximum that reads negative is refused: raises
+/// EConvertError, which fails the request that reported it.
+void IdHTTPWorkBegin(ProgressBarControl& bar, std::int64_t workCountMax);
+
+/// Sets the bar's position to the low 32 bits of workCount, signed.
+void IdHTTPWork(ProgressBarControl& bar, std::int64_t workCount);
+
+/// Attaches both handlers to a client, for the given bar.
+void AttachTransferHandlers(HttpClient& client, ProgressBarControl& bar);
+
+}  // namespace quillane

@@ -1,0 +1,53 @@
+#pragma once
+// Temporary folders for tests, and a scope that points the program's Windows
+// roots ("C:\Users\<name>\", "C:\ProgramData\") and the current folder into one.
+
+#include "platform/Paths.h"
+
+#include <string>
+
+namespace quillane::test {
+
+/// A fresh folder under the system's temporary folder, removed with all it
+/// holds when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    /// Path() + "/" + relative.
+    std::string operator/(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+};
+
+/// While it lives: "C:\Users\<name>\" is <root>/users/<name>/ (for any name),
+/// "C:\ProgramData\" is <root>/programdata/, and the process's current folder
+/// is <root>/cwd/. All three folders exist; the Downloads folder does not.
+/// Restores the earlier roots and current folder when it goes.
+class SandboxedRoots {
+public:
+    SandboxedRoots();
+    ~SandboxedRoots();
+
+    const TempFolder& Root() const { return m_root; }
+    std::string UserHome(const std::string& name) const { return m_root / ("users/" + name); }
+    std::string ProgramData() const { return m_root / "programdata"; }
+    std::string CurrentFolder() const { return m_root / "cwd"; }
+
+private:
+    TempFolder m_root;
+    PathRoots m_saved;
+    std::string m_savedCwd;
+};
+
+/// Whole-file helpers for checking what landed on disk.
+std::string ReadWholeFile(const std::string& hostPath);
+void WriteWholeFile(const std::string& hostPath, const std::string& bytes);
+bool HostFileExists(const std::string& hostPath);
+
+}  // namespace quillane::test
