@@ -1,1 +1,93 @@
-// placeholder: being written
+#include "DownloadCommand.h"
+
+#include "FileNaming.h"
+#include "LastSuccessDownloaded.h"
+#include "Parse.h"
+#include "TransferProgress.h"
+
+namespace quillane {
+
+namespace {
+
+constexpr char16_t kImageMarker[] = u"og:image\" content=\"";
+constexpr char16_t kTitleMarker[] = u"og:title\" content=\"";
+constexpr char16_t kQuote[] = u"\"";
+
+// Points a window field at a client for as long as the client exists.
+class ClientField {
+public:
+    ClientField(HttpClient*& field, HttpClient& client) : m_field(field) { m_field = &client; }
+    ~ClientField() { m_field = nullptr; }
+    ClientField(const ClientField&) = delete;
+    ClientField& operator=(const ClientField&) = delete;
+
+private:
+    HttpClient*& m_field;
+};
+
+void Fail(MainWindowControls& ui)
+{
+    ui.ProgressBar1().SetPosition(100);
+    ui.SetStateCaption(u"Currently: Stopped due to error");
+    ui.ProgressBar1().SetState(ProgressState::pbsError);
+}
+
+}  // namespace
+
+void Button1Click(MainWindowControls& ui, Services& services)
+{
+    ui.SetStateCaption(u"Currently: Attempting to acess link");
+    ui.ProgressBar1().SetState(ProgressState::pbsNormal);
+    ui.ProgressBar1().SetPosition(10);
+
+    try {
+        String page;
+        {
+            // The page client lives for its one request only.
+            std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
+            ClientField field(ui.FHTTP, *pageClient);
+            page = pageClient->GetText(ui.Edit1Text());
+        }
+
+        const String thumbnailLink = Parse(page, kImageMarker, kQuote);
+        const String title = Parse(page, kTitleMarker, kQuote);
+        page = String();  // the page is not needed past this point; it may be large
+
+        if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", thumbnailLink);
+        ui.ProgressBar1().SetPosition(30);
+
+        const String downloadsFolder = DownloadsFolderPath(services.UserName());
+
+        String fileName;
+        {
+            std::unique_ptr<HttpClient> pictureClient = services.NewHttpClient();
+            ClientField field(ui.IdHTTP1, *pictureClient);
+            AttachTransferHandlers(*pictureClient, ui.ProgressBar2());
+            Bytes response;
+
+            ui.ProgressBar1().SetPosition(50);
+            ui.SetStateCaption(u"obtaining file name");
+
+            fileName = ChooseFileName(title, ui.CheckBox1Checked(), ui.CheckBox3Checked(), downloadsFolder,
+                                      [&services](const String& path) { return services.FileExists(path); });
+
+            ui.SetStateCaption(u"Attempting Download");
+            pictureClient->Get(thumbnailLink, response);
+            services.SaveToFile(response, fileName);
+            ui.ProgressBar1().SetPosition(70);
+        }
+
+        ui.ProgressBar1().SetPosition(100);
+        ui.SetPrevimPicture(services.LoadPictureFromFile(fileName));
+        LastSuccessDownloaded = fileName;
+        ui.SetSpeedButton4Enabled(true);
+        ui.SetSpeedButton3Enabled(true);
+        ui.SetStateCaption(u"Currently: Finished Download Sucessfully");
+    } catch (...) {
+        // Every failure of the guarded steps ends here and only here; its text
+        // is never shown.
+        Fail(ui);
+    }
+}
+
+}  // namespace quillane

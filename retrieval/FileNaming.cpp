@@ -1,1 +1,84 @@
-// placeholder: being written
+#include "FileNaming.h"
+
+#include <array>
+
+namespace quillane {
+
+namespace {
+
+bool IsForbiddenInName(char16_t c)
+{
+    if (c <= 0x1F) return true;
+    switch (c) {
+    case u'\\': case u'/': case u':': case u'*': case u'?':
+    case u'"': case u'<': case u'>': case u'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+char16_t AsciiUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
+
+// Windows treats a device name followed by an extension ("aux.txt") or by
+// trailing spaces as the device itself, so the name part before the first
+// dot is what counts.
+bool IsReservedDeviceName(StringView title)
+{
+    StringView stem = title.substr(0, title.find(u'.'));
+    while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+    if (stem.size() != 3 && stem.size() != 4) return false;
+
+    String upper;
+    for (char16_t c : stem) upper.push_back(AsciiUpper(c));
+    static constexpr std::array<StringView, 4> three = {u"CON", u"PRN", u"AUX", u"NUL"};
+    for (StringView name : three)
+        if (upper == name) return true;
+    if (upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")))
+        return upper[3] >= u'1' && upper[3] <= u'9';
+    return false;
+}
+
+}  // namespace
+
+String SafeTitle(StringView title)
+{
+    String safe;
+    safe.reserve(title.size() + 1);
+    if (IsReservedDeviceName(title)) safe.push_back(u'_');
+    for (char16_t c : title) safe.push_back(IsForbiddenInName(c) ? u'_' : c);
+    return safe;
+}
+
+String DefaultFileName(StringView title)
+{
+    return SafeTitle(title) + u".jpg";
+}
+
+String DownloadsFolderPath(StringView userName)
+{
+    return u"C:\\Users\\" + String(userName) + u"\\Downloads\\";
+}
+
+String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOption,
+                      StringView downloadsFolderPath,
+                      const std::function<bool(const String&)>& fileExists)
+{
+    String name = DefaultFileName(title);
+    if (!titleNameOption) {
+        const String folder = downloadsOption ? String(downloadsFolderPath) : String();
+        // Every number is tested, from the top down, so the last free one seen
+        // is the lowest.
+        for (int n = 1000; n >= 1; --n) {
+            String candidate = u"image" + IntToStr(n) + u".jpg";
+            if (!fileExists(folder + candidate)) name = std::move(candidate);
+        }
+    }
+    if (downloadsOption) name = String(downloadsFolderPath) + name;
+    return name;
+}
+
+}  // namespace quillane

@@ -1,1 +1,7 @@
-// placeholder: being written
+#include "LastSuccessDownloaded.h"
+
+namespace quillane {
+
+String LastSuccessDownloaded;
+
+}  // namespace quillane

@@ -10,7 +10,7 @@ namespace quillane {
 
 /// Sets the bar's maximum to the low 32 bits of workCountMax read as signed,
 /// then its position to 0. A maximum that reads negative is refused: raises
-/// EConvertError, which fails the request that reported it.
+/// an Exception, which fails the request that reported it.
 void IdHTTPWorkBegin(ProgressBarControl& bar, std::int64_t workCountMax);
 
 /// Sets the bar's position to the low 32 bits of workCount, signed.
