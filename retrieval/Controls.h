@@ -5,6 +5,8 @@
 #include "platform/JpegPicture.h"
 #include "platform/Text.h"
 
+#include <exception>
+
 namespace quillane {
 
 class HttpClient;
@@ -48,6 +50,10 @@ public:
     /// all of it selected; OK (default) and Cancel (also Esc). Returns when it
     /// has closed; what the user typed is not used.
     virtual void InputBox(const String& caption, const String& prompt, const String& text) = 0;
+
+    /// Told, after the failure steps, why a Download run failed. The window
+    /// shows nothing more than the status line; a console front end prints it.
+    virtual void DownloadFailed(std::exception_ptr failure) noexcept {}
 
     /// The HTTP clients of the request under way, empty otherwise: the page
     /// client, the picture client and the preview client.

@@ -85,8 +85,9 @@ void Button1Click(MainWindowControls& ui, Services& services)
         ui.SetStateCaption(u"Currently: Finished Download Sucessfully");
     } catch (...) {
         // Every failure of the guarded steps ends here and only here; its text
-        // is never shown.
+        // is never shown in the window.
         Fail(ui);
+        ui.DownloadFailed(std::current_exception());
     }
 }
 
