@@ -1,1 +1,222 @@
-// placeholder: being written
+#include "JpegPicture.h"
+
+#include "Errors.h"
+#include "FileSystem.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace quillane {
+
+namespace {
+
+constexpr int kNoStartOfImage = 53;
+constexpr int kTooLarge = JERR_IMAGE_TOO_BIG;
+// libjpeg's own working memory (progressive coefficient buffers above all) is
+// held to what a picture of the largest accepted size can need.
+constexpr long kMaxLibraryMemory = static_cast<long>(JpegPicture::kMaxDecodedPixels) * 8;
+
+// libjpeg reports fatal errors through error_exit, which must not return.
+// It jumps back into the guarded C-only function that made the call; the
+// code is turned into an exception only once that function has returned.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    int code = 0;
+};
+
+extern "C" void JumpOnError(j_common_ptr cinfo)
+{
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    manager->code = cinfo->err->msg_code;
+    std::longjmp(manager->jump, 1);
+}
+
+// Warnings about damaged data are tolerated and not printed.
+extern "C" void IgnoreMessage(j_common_ptr) {}
+
+// Each guarded step holds only trivially destructible locals: a longjmp out of
+// libjpeg must skip no destructor.
+int GuardedCreate(jpeg_decompress_struct* cinfo, ErrorManager* manager)
+{
+    if (setjmp(manager->jump)) return manager->code;
+    jpeg_create_decompress(cinfo);
+    return 0;
+}
+
+int GuardedReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* manager, const std::uint8_t* data, size_t size)
+{
+    if (setjmp(manager->jump)) return manager->code;
+    cinfo->mem->max_memory_to_use = kMaxLibraryMemory;
+    jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
+    jpeg_read_header(cinfo, TRUE);
+    return 0;
+}
+
+int GuardedOutputDimensions(jpeg_decompress_struct* cinfo, ErrorManager* manager, int scaleDenom)
+{
+    if (setjmp(manager->jump)) return manager->code;
+    cinfo->scale_num = 1;
+    cinfo->scale_denom = static_cast<unsigned>(scaleDenom);
+    bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_calc_output_dimensions(cinfo);
+    return 0;
+}
+
+// Decodes into `rgb` (output_width * output_height * 3 bytes). A CMYK picture
+// goes through `row`, one row of four bytes per pixel.
+int GuardedDecode(jpeg_decompress_struct* cinfo, ErrorManager* manager, std::uint8_t* rgb, std::uint8_t* row)
+{
+    if (setjmp(manager->jump)) return manager->code;
+    jpeg_start_decompress(cinfo);
+    const size_t stride = static_cast<size_t>(cinfo->output_width) * 3;
+    const bool cmyk = cinfo->out_color_space == JCS_CMYK;
+    // Adobe writes CMYK inverted, 0 meaning full ink.
+    const bool inverted = cinfo->saw_Adobe_marker;
+    while (cinfo->output_scanline < cinfo->output_height) {
+        std::uint8_t* out = rgb + stride * cinfo->output_scanline;
+        JSAMPROW target = cmyk ? row : out;
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+        if (cmyk) {
+            for (JDIMENSION x = 0; x < cinfo->output_width; ++x) {
+                unsigned c = row[4 * x], m = row[4 * x + 1], y = row[4 * x + 2], k = row[4 * x + 3];
+                if (!inverted) {
+                    c = 255 - c;
+                    m = 255 - m;
+                    y = 255 - y;
+                    k = 255 - k;
+                }
+                out[3 * x] = static_cast<std::uint8_t>(c * k / 255);
+                out[3 * x + 1] = static_cast<std::uint8_t>(m * k / 255);
+                out[3 * x + 2] = static_cast<std::uint8_t>(y * k / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(cinfo);
+    return 0;
+}
+
+class Decompressor {
+public:
+    Decompressor()
+    {
+        m_cinfo.err = jpeg_std_error(&m_errors.pub);
+        m_errors.pub.error_exit = JumpOnError;
+        m_errors.pub.output_message = IgnoreMessage;
+        if (int code = GuardedCreate(&m_cinfo, &m_errors)) throw EJPEGError(code);
+        m_created = true;
+    }
+    ~Decompressor()
+    {
+        if (m_created) jpeg_destroy_decompress(&m_cinfo);
+    }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    void ReadHeader(const Bytes& data)
+    {
+        // libjpeg's own message for a missing start marker has not always had
+        // the same number; the program's is fixed.
+        if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) throw EJPEGError(kNoStartOfImage);
+        if (int code = GuardedReadHeader(&m_cinfo, &m_errors, data.data(), data.size())) throw EJPEGError(code);
+    }
+
+    RgbImage Decode(int scaleDenom)
+    {
+        if (int code = GuardedOutputDimensions(&m_cinfo, &m_errors, scaleDenom)) throw EJPEGError(code);
+        const std::int64_t width = m_cinfo.output_width;
+        const std::int64_t height = m_cinfo.output_height;
+        // Checked before anything is allocated: a header may declare up to
+        // 65535 x 65535 pixels in a few hundred bytes.
+        if (width * height > JpegPicture::kMaxDecodedPixels)
+            throw EJPEGError(kTooLarge, u"Picture too large to decode (" + IntToStr(width) + u" x " +
+                                            IntToStr(height) + u" pixels)");
+        RgbImage image;
+        image.width = static_cast<int>(width);
+        image.height = static_cast<int>(height);
+        image.rgb.resize(static_cast<size_t>(width * height * 3));
+        std::vector<std::uint8_t> row;
+        if (m_cinfo.out_color_space == JCS_CMYK) row.resize(static_cast<size_t>(width) * 4);
+        if (int code = GuardedDecode(&m_cinfo, &m_errors, image.rgb.data(), row.data())) throw EJPEGError(code);
+        return image;
+    }
+
+    int Width() const { return static_cast<int>(m_cinfo.image_width); }
+    int Height() const { return static_cast<int>(m_cinfo.image_height); }
+
+private:
+    jpeg_decompress_struct m_cinfo{};
+    ErrorManager m_errors{};
+    bool m_created = false;
+};
+
+std::int64_t ScaledSize(int size, int denom)
+{
+    return (static_cast<std::int64_t>(size) + denom - 1) / denom;
+}
+
+String LowerAscii(String text)
+{
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
+}  // namespace
+
+JpegPicture JpegPicture::FromBytes(Bytes data)
+{
+    JpegPicture picture;
+    if (data.empty()) return picture;
+    Decompressor decompressor;
+    decompressor.ReadHeader(data);
+    picture.m_width = decompressor.Width();
+    picture.m_height = decompressor.Height();
+    picture.m_data = std::make_shared<const Bytes>(std::move(data));
+    return picture;
+}
+
+const Bytes& JpegPicture::Data() const
+{
+    static const Bytes kNone;
+    return m_data ? *m_data : kNone;
+}
+
+RgbImage JpegPicture::DecodeScaled(int scaleDenom) const
+{
+    if (!m_data) return {};
+    Decompressor decompressor;
+    decompressor.ReadHeader(*m_data);
+    return decompressor.Decode(scaleDenom);
+}
+
+RgbImage JpegPicture::DecodeToCover(int width, int height) const
+{
+    for (int denom : {8, 4, 2}) {
+        if (ScaledSize(m_width, denom) >= width && ScaledSize(m_height, denom) >= height) return DecodeScaled(denom);
+    }
+    return DecodeScaled(1);
+}
+
+RgbImage JpegPicture::Decode() const
+{
+    return DecodeScaled(1);
+}
+
+JpegPicture LoadPictureFromFile(const String& path)
+{
+    size_t folderEnd = path.find_last_of(u"\\/");
+    size_t dot = path.rfind(u'.');
+    String extension;
+    if (dot != String::npos && (folderEnd == String::npos || dot > folderEnd)) extension = path.substr(dot);
+    String lower = LowerAscii(extension);
+    if (lower != u".jpg" && lower != u".jpeg")
+        throw EJPEGError(0, u"Unknown picture file extension (" + extension + u")");
+    return JpegPicture::FromBytes(ReadFileBytes(path));
+}
+
+}  // namespace quillane

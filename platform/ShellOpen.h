@@ -3,6 +3,9 @@
 
 #include "Text.h"
 
+#include <functional>
+#include <string>
+
 namespace quillane {
 
 /// Asks the desktop to open the path (Windows form). On Windows: ShellExecuteW
@@ -11,5 +14,10 @@ namespace quillane {
 /// host path, handed over as one argument, never through a command
 /// interpreter. Returns at once; the result is not reported.
 void ShellOpen(const String& path);
+
+/// While set, ShellOpen hands the absolute host path to `opener` instead of
+/// starting the desktop's opener (on Windows: instead of ShellExecuteW, with
+/// the path as UTF-8). An empty function restores the real behaviour.
+void SetShellOpenerForTesting(std::function<void(const std::string& hostPath)> opener);
 
 }  // namespace quillane
