@@ -1,0 +1,71 @@
+#pragma once
+// The controls of the Download command as a console sees them: status texts
+// become lines, the picture transfer a progress bar when the output is a
+// terminal, the thumbnail link a printed line instead of a box.
+
+#include "retrieval/Controls.h"
+
+#include <cstdio>
+#include <string>
+
+namespace quillane {
+
+class ConsoleProgressBar : public ProgressBarControl {
+public:
+    /// Draws itself on `out` only when `draw` is set.
+    ConsoleProgressBar(std::FILE* out, bool draw) : m_out(out), m_draw(draw) {}
+    void SetMax(int max) override;
+    void SetPosition(int position) override;
+    void SetState(ProgressState state) override { m_state = state; }
+    int Max() const override { return m_max; }
+    int Position() const override { return m_position; }
+    ProgressState State() const override { return m_state; }
+    /// Ends the bar's line when one was drawn.
+    void Finish();
+
+private:
+    void Draw();
+
+    std::FILE* m_out;
+    bool m_draw;
+    bool m_drawn = false;
+    int m_max = 100;
+    int m_position = 0;
+    ProgressState m_state = ProgressState::pbsNormal;
+};
+
+class ConsoleWindow : public MainWindowControls {
+public:
+    ConsoleWindow(std::FILE* out, std::FILE* err, bool terminal) : m_out(out), m_err(err), m_bar2(err, terminal) {}
+
+    String link;
+    bool titleName = false, showLink = false, downloads = false;
+
+    bool Succeeded() const { return m_succeeded; }
+    const std::string& FailureText() const { return m_failure; }
+    void Reset() { m_succeeded = false; m_failure.clear(); }
+
+    String Edit1Text() const override { return link; }
+    bool CheckBox1Checked() const override { return titleName; }
+    bool CheckBox2Checked() const override { return showLink; }
+    bool CheckBox3Checked() const override { return downloads; }
+    bool CheckBox4Checked() const override { return true; }
+    void SetStateCaption(const String& caption) override;
+    ProgressBarControl& ProgressBar1() override { return m_bar1; }
+    ProgressBarControl& ProgressBar2() override { return m_bar2; }
+    void SetPrevimPicture(const JpegPicture&) override {}
+    void SetSpeedButton3Enabled(bool) override {}
+    void SetSpeedButton4Enabled(bool) override {}
+    void InputBox(const String& caption, const String& prompt, const String& text) override;
+    void DownloadFailed(std::exception_ptr failure) noexcept override;
+
+private:
+    std::FILE* m_out;
+    std::FILE* m_err;
+    ConsoleProgressBar m_bar1{nullptr, false};
+    ConsoleProgressBar m_bar2;
+    bool m_succeeded = false;
+    std::string m_failure;
+};
+
+}  // namespace quillane
