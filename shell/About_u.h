@@ -1,0 +1,38 @@
+#pragma once
+// The About window: title "About", client 411 x 197, a fixed dialog frame with
+// a close button only. Owned by the main window: no taskbar entry, stays in
+// front of it. Closing it only hides it. Nothing on it reacts to input.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace quillane {
+
+class ImageBox;
+
+class TAbout : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAbout(QWidget* owner);
+
+    QLabel* Label1;
+    ImageBox* Image1;
+    QLabel* Label4;
+    QLabel* Label2;
+    QLabel* Label3;
+    ImageBox* Image2;
+    QLabel* Label5;
+
+private:
+    friend void ShowAbout(TAbout& about, const QWidget& mainWindow);
+    bool m_placed = false;
+};
+
+/// Shows the About window modeless, brings it to the front and activates it;
+/// an About window already visible is only brought to the front. The first
+/// showing places it by FirstAboutPlace over the main window, within the work
+/// area of the main window's screen; later showings leave it where it was last.
+void ShowAbout(TAbout& about, const QWidget& mainWindow);
+
+}  // namespace quillane

@@ -1,0 +1,49 @@
+#pragma once
+// The one way into every event handler of the windows. It keeps exceptions
+// from crossing Qt's event loop and keeps handlers from overlapping.
+//
+// A handler entered while no other runs is "outermost": whatever escapes it
+// goes to the default report, then the program goes on. A handler entered by
+// the running handler's own code (a check box switched on by the restore,
+// whose state-changed handler then runs at once) runs nested, at once; what
+// escapes it is kept and rethrown by ThrowIfNestedHandlerFailed() in the code
+// that switched the box, or reported when the outermost handler ends.
+//
+// While a WaitScope lives (a request waiting for the network, a modal dialog
+// of a handler), a handler entry is not run but queued, and the queue runs in
+// order, each entry as an outermost handler, once the outermost handler has
+// ended.
+
+#include <functional>
+
+namespace quillane {
+
+/// Runs `handler` as described above. Returns false when it failed (its
+/// exception was reported or kept), true when it completed or was queued.
+bool RunHandler(const std::function<void()>& handler);
+
+/// True while any handler runs or a WaitScope lives.
+bool HandlerBusy();
+
+/// Rethrows, once, the failure of a handler that ran nested since the last call.
+void ThrowIfNestedHandlerFailed();
+
+/// Runs `action` once no handler runs: at once when idle, else after the
+/// outermost handler and the queued entries have ended.
+void WhenHandlersIdle(std::function<void()> action);
+
+/// Marks a stretch in which handler entries are queued rather than run.
+class WaitScope {
+public:
+    WaitScope();
+    ~WaitScope();
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
+/// Lets the window keep painting while a request blocks the one thread: the
+/// platform's request wait hook processes every pending event except user
+/// input, which stays queued and is handled, in order, after the request.
+void InstallRequestWaitHook();
+
+}  // namespace quillane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace quillane {
+
+/// A one-line edit whose hint is drawn, dimmed, only while the text is empty
+/// and the field does not hold the keyboard focus (Qt's own placeholder also
+/// shows while focused). Its text-changed signal fires for every change.
+class HintEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit HintEdit(QWidget* parent = nullptr);
+
+    void setHint(const QString& hint);
+    QString hint() const { return m_hint; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString m_hint;
+};
+
+}  // namespace quillane

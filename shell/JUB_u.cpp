@@ -1,0 +1,393 @@
+#include "JUB_u.h"
+
+#include "About_u.h"
+#include "Dialogs.h"
+#include "HandlerGate.h"
+#include "HintEdit.h"
+#include "ImageBox.h"
+#include "PreviewImage.h"
+#include "ProgressBar.h"
+#include "SpeedButton.h"
+#include "retrieval/DownloadCommand.h"
+#include "retrieval/FileActions.h"
+#include "retrieval/QuickPreview.h"
+#include "retrieval/TransferProgress.h"
+#include "settings/SettingsStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace quillane {
+
+namespace {
+
+QString ToQString(const String& text) { return QString::fromStdU16String(text); }
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setFocusPolicy(Qt::StrongFocus);
+    return box;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setFocusPolicy(Qt::NoFocus);
+    return box;
+}
+
+SpeedButton* MakeButton(QWidget* parent, const char* name, const char* icon, const QString& caption, const QRect& geometry)
+{
+    auto* button = new SpeedButton(QIcon(QString::fromLatin1(icon)), caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+}  // namespace
+
+/// Binds the window's events to its handlers without overriding any of the
+/// window's own virtual functions: closing, keys, clicks on the label and the
+/// image, and the minimized state that hides the About window.
+class TForm1Binding : public QObject {
+public:
+    explicit TForm1Binding(TForm1& form) : m_form(form)
+    {
+        m_form.installEventFilter(this);
+        m_form.Edit1->installEventFilter(this);
+        m_form.Label6->installEventFilter(this);
+        m_form.previm->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_form) return FormEvent(event);
+        if (watched == m_form.Edit1 && event->type() == QEvent::KeyPress) return Edit1Key(static_cast<QKeyEvent*>(event));
+        if (watched == m_form.Label6 || watched == m_form.previm) return ClickEvent(watched, event);
+        return false;
+    }
+
+private:
+    bool FormEvent(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::Close: return Close(static_cast<QCloseEvent*>(event));
+        case QEvent::KeyPress: return FormKey(static_cast<QKeyEvent*>(event));
+        case QEvent::WindowStateChange: MinimizedChanged(); return false;
+        default: return false;
+        }
+    }
+
+    bool Close(QCloseEvent* event)
+    {
+        if (HandlerBusy()) {
+            // A close asked for while a request runs takes effect once it has ended.
+            event->ignore();
+            if (!m_closePending) {
+                m_closePending = true;
+                WhenHandlersIdle([form = &m_form, this] {
+                    m_closePending = false;
+                    QMetaObject::invokeMethod(form, &QWidget::close, Qt::QueuedConnection);
+                });
+            }
+            return true;
+        }
+        TCloseAction action = caHide;
+        const bool completed = RunHandler([&] { m_form.FormClose(&m_form, action); });
+        // A failed position write has been reported; the close goes on, so a
+        // settings folder that cannot be written never keeps the program open.
+        if (completed && action == caNone)
+            event->ignore();
+        else
+            event->accept();
+        return true;
+    }
+
+    bool FormKey(QKeyEvent* event)
+    {
+        // A key a control left unhandled travels on to the window; only keys
+        // that reach the window itself, with no control focused, are its own.
+        if (event == m_lastControlKey) return true;
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && focused != &m_form) return true;
+        return KeyDown(event, [this](std::uint16_t& key, TShiftState shift) { m_form.FormKeyDown(&m_form, key, shift); });
+    }
+
+    bool Edit1Key(QKeyEvent* event)
+    {
+        m_lastControlKey = event;
+        return KeyDown(event, [this](std::uint16_t& key, TShiftState shift) { m_form.Edit1KeyDown(m_form.Edit1, key, shift); });
+    }
+
+    template <class Handler>
+    bool KeyDown(QKeyEvent* event, Handler handler)
+    {
+        std::uint16_t key = VirtualKeyFromQt(event->key());
+        if (key == 0) return false;
+        const TShiftState shift = ShiftStateFromQt(event->modifiers(), QApplication::mouseButtons());
+        RunHandler([&] { handler(key, shift); });
+        // A handler that clears the key takes it from the control.
+        return key == 0;
+    }
+
+    bool ClickEvent(QObject* watched, QEvent* event)
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) m_pressed = watched;
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) return false;
+        const bool click = m_pressed == watched && static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint());
+        m_pressed = nullptr;
+        if (!click) return false;
+        if (watched == m_form.Label6)
+            RunHandler([this] { m_form.Label6Click(m_form.Label6); });
+        else
+            RunHandler([this] { m_form.previmClick(m_form.previm); });
+        return false;
+    }
+
+    void MinimizedChanged()
+    {
+        TAbout* about = m_form.AboutWindow();
+        if (!about) return;
+        if (m_form.isMinimized()) {
+            if (about->isVisible()) {
+                m_aboutHiddenByMinimize = true;
+                about->hide();
+            }
+        } else if (m_aboutHiddenByMinimize) {
+            m_aboutHiddenByMinimize = false;
+            about->show();
+        }
+    }
+
+    TForm1& m_form;
+    QObject* m_pressed = nullptr;
+    const QKeyEvent* m_lastControlKey = nullptr;
+    bool m_closePending = false;
+    bool m_aboutHiddenByMinimize = false;
+};
+
+TForm1::TForm1(Services& services, MonthClock monthNow)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_services(services),
+      m_monthNow(std::move(monthNow))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quillane"));
+    setFixedSize(614, 328);
+    move(0, 0);
+
+    // Created in the designed order: where two controls overlap, the later one lies on top.
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("Quillane"), {64, 15});
+    QFont titleFont = Label1->font();
+    titleFont.setFamily(QStringLiteral("Tahoma"));
+    titleFont.setPointSize(20);
+    Label1->setFont(titleFont);
+    Label1->adjustSize();
+    Label2 = MakeLabel(this, "Label2", QStringLiteral("Link"), {16, 92});
+    Label3 = MakeLabel(this, "Label3", QStringLiteral("Progress"), {16, 138});
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("\u00A9 2026 the Quillane developers"), {448, 307});
+    state = MakeLabel(this, "state", QStringLiteral("Currently: "), {16, 307});
+
+    Image1 = new ImageBox(ImageBox::Fit::Proportional, this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(8, 8, 40, 40);
+    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    Image2 = new ImageBox(ImageBox::Fit::Proportional, this);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(8, 8, 40, 40);
+    Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/logo-seasonal.png")));
+    Image2->setVisible(false);
+
+    SpeedButton1 = MakeButton(this, "SpeedButton1", ":/icons/download.png", QStringLiteral("Download"), {287, 107, 98, 22});
+    Label6 = MakeLabel(this, "Label6", QStringLiteral("v1"), {300, 307});
+    Label6->setCursor(Qt::PointingHandCursor);
+    Label7 = MakeLabel(this, "Label7", QStringLiteral("Web content load"), {17, 184});
+
+    ProgressBar1 = new ProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(16, 153, 369, 25);
+    ProgressBar1->SetMax(100);
+    ProgressBar1->SetPosition(100);
+    ProgressBar1->SetState(ProgressState::pbsPaused);
+
+    Edit1 = new HintEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(16, 107, 265, 21);
+    Edit1->setFocusPolicy(Qt::StrongFocus);
+    Edit1->setHint(QStringLiteral("Paste Link Here"));
+
+    Options = MakeGroupBox(this, "Options", QStringLiteral("Options"), {404, 198, 201, 103});
+    CheckBox1 = MakeCheckBox(Options, "CheckBox1", QStringLiteral("Use Video Name as Filename"), {16, 16, 166, 17});
+    CheckBox2 = MakeCheckBox(Options, "CheckBox2", QStringLiteral("Show Link Message"), {16, 39, 166, 17});
+    CheckBox3 = MakeCheckBox(Options, "CheckBox3", QStringLiteral("Save in Downloads Folder"), {16, 62, 166, 17});
+    CheckBox4 = MakeCheckBox(Options, "CheckBox4", QStringLiteral("Disable Automatic Preview"), {16, 83, 169, 17});
+
+    GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("Image"), {404, 88, 197, 104});
+    Label5 = MakeLabel(GroupBox1, "Label5", QStringLiteral("nothing here yet"), {56, 48});
+    previm = new PreviewImage(GroupBox1);
+    previm->setObjectName(QStringLiteral("previm"));
+    previm->setGeometry(8, 16, 182, 80);
+    previm->setToolTip(QStringLiteral("Click to load preview"));
+    previm->setToolTipDuration(2500);
+
+    GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Actions"), {16, 224, 369, 64});
+    SpeedButton2 = MakeButton(GroupBox2, "SpeedButton2", ":/icons/folder.png", QStringLiteral("Open Directory"), {11, 24, 110, 25});
+    SpeedButton3 = MakeButton(GroupBox2, "SpeedButton3", ":/icons/picture.png", QStringLiteral("Open Picture"), {127, 24, 110, 25});
+    SpeedButton3->setEnabled(false);
+    SpeedButton4 = MakeButton(GroupBox2, "SpeedButton4", ":/icons/document.png", QStringLiteral("Delete File"), {243, 24, 110, 25});
+    SpeedButton4->setEnabled(false);
+
+    ProgressBar2 = new ProgressBar(this);
+    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
+    ProgressBar2->setGeometry(16, 200, 369, 17);
+    ProgressBar2->SetMax(100);
+    ProgressBar2->SetPosition(0);
+
+    setTabOrder(Edit1, CheckBox1);
+    setTabOrder(CheckBox1, CheckBox2);
+    setTabOrder(CheckBox2, CheckBox3);
+    setTabOrder(CheckBox3, CheckBox4);
+    Edit1->setFocus(Qt::OtherFocusReason);
+
+    connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(SpeedButton1); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { RunHandler([this] { OpDirClick(SpeedButton2); }); });
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { RunHandler([this] { Button2Click(SpeedButton3); }); });
+    connect(SpeedButton4, &QPushButton::clicked, this, [this] { RunHandler([this] { Button3Click(SpeedButton4); }); });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { RunHandler([this] { CheckBox1Click(CheckBox1); }); });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this] { RunHandler([this] { CheckBox3Click(CheckBox3); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] { RunHandler([this] { Edit1Change(Edit1); }); });
+    m_binding = std::make_unique<TForm1Binding>(*this);
+
+    RunHandler([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click(QObject*) { quillane::Button1Click(*this, m_services); }
+
+void TForm1::FormCreate(QObject*)
+{
+    const int month = m_monthNow();
+    if (month == 12 || month == 1) Image2->setVisible(true);
+
+    RestoreTarget target;
+    target.setLeft = [this](int left) { move(left, frameGeometry().top()); };
+    target.setTop = [this](int top) { move(frameGeometry().left(), top); };
+    // Switching a box on runs its handler at once; a failure there ends the restore.
+    target.switchCheckBox3On = [this] {
+        CheckBox3->setChecked(true);
+        ThrowIfNestedHandlerFailed();
+    };
+    target.switchCheckBox1On = [this] {
+        CheckBox1->setChecked(true);
+        ThrowIfNestedHandlerFailed();
+    };
+    RestoreSettings(target);
+}
+
+void TForm1::CheckBox1Click(QObject*) { SyncMarker(kTitleNameMarker, CheckBox1->isChecked()); }
+
+void TForm1::CheckBox3Click(QObject*) { SyncMarker(kDownloadsMarker, CheckBox3->isChecked()); }
+
+void TForm1::FormClose(QObject*, TCloseAction&)
+{
+    // The outer corner of the normal placement, also while minimized.
+    const QRect normal = isMinimized() && !normalGeometry().isEmpty()
+                             ? normalGeometry().translated(frameGeometry().topLeft() - geometry().topLeft())
+                             : frameGeometry();
+    WritePosition(normal.left(), normal.top());
+}
+
+void TForm1::Button3Click(QObject*) { quillane::Button3Click(*this, m_services); }
+
+void TForm1::OpDirClick(QObject*) { quillane::OpDirClick(*this, m_services); }
+
+void TForm1::Button2Click(QObject*) { quillane::Button2Click(*this, m_services); }
+
+void TForm1::Label6Click(QObject*) { ShowAboutWindow(); }
+
+void TForm1::previmClick(QObject*) { quillane::previmClick(*this, m_services); }
+
+void TForm1::Edit1Change(QObject*) { quillane::Edit1Change(*this, m_services); }
+
+void TForm1::FormKeyDown(QObject*, std::uint16_t& Key, TShiftState)
+{
+    if (Key == VK_F1) ShowAboutWindow();
+}
+
+void TForm1::Edit1KeyDown(QObject*, std::uint16_t& Key, TShiftState)
+{
+    if (Key == VK_F1) ShowAboutWindow();
+}
+
+void TForm1::IdHTTPWorkBegin(QObject*, TWorkMode, std::int64_t AWorkCountMax)
+{
+    quillane::IdHTTPWorkBegin(*ProgressBar2, AWorkCountMax);
+}
+
+void TForm1::IdHTTPWork(QObject*, TWorkMode, std::int64_t AWorkCount) { quillane::IdHTTPWork(*ProgressBar2, AWorkCount); }
+
+void TForm1::LoadIMGPreview() { quillane::LoadIMGPreview(*this, m_services); }
+
+String TForm1::Edit1Text() const { return Edit1->text().toStdU16String(); }
+bool TForm1::CheckBox1Checked() const { return CheckBox1->isChecked(); }
+bool TForm1::CheckBox2Checked() const { return CheckBox2->isChecked(); }
+bool TForm1::CheckBox3Checked() const { return CheckBox3->isChecked(); }
+bool TForm1::CheckBox4Checked() const { return CheckBox4->isChecked(); }
+
+void TForm1::SetStateCaption(const String& caption)
+{
+    state->setText(ToQString(caption));
+    state->adjustSize();
+}
+
+void TForm1::SetPrevimPicture(const JpegPicture& picture)
+{
+    previm->setPicture(picture);
+    Label5->setVisible(picture.Empty());
+}
+
+void TForm1::SetSpeedButton3Enabled(bool enabled) { SpeedButton3->setEnabled(enabled); }
+void TForm1::SetSpeedButton4Enabled(bool enabled) { SpeedButton4->setEnabled(enabled); }
+
+void TForm1::InputBox(const String& caption, const String& prompt, const String& text)
+{
+    ShowInputBox({ToQString(caption), ToQString(prompt), ToQString(text)}, this);
+}
+
+ProgressBarControl& TForm1::ProgressBar1Control() { return *ProgressBar1; }
+ProgressBarControl& TForm1::ProgressBar2Control() { return *ProgressBar2; }
+
+void TForm1::ShowAboutWindow()
+{
+    if (m_about) ShowAbout(*m_about, *this);
+}
+
+}  // namespace quillane

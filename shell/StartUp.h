@@ -1,0 +1,33 @@
+#pragma once
+// The start-up routine and the pieces of it that tests drive.
+
+#include "JUB_u.h"
+
+#include <memory>
+
+namespace quillane {
+
+class Services;
+class TAbout;
+
+/// Makes "Tahoma" available (from the Wine font files when the system has no
+/// font of that name) and sets Tahoma 8 pt as the application's font.
+void UseTahomaFont();
+
+/// The program's windows: Form1, the main window and taskbar entry, and About,
+/// owned by it.
+struct MainWindows {
+    std::unique_ptr<TForm1> Form1;
+    TAbout* About = nullptr;
+};
+
+/// Installs the request wait hook, creates Form1 (its FormCreate runs, and is
+/// reported, before anything shows), then About hidden. Shows nothing.
+MainWindows CreateMainWindows(Services& services, MonthClock monthNow);
+
+/// The whole program: the application object, the font, the built-in
+/// resources and icon, the "Carbon" theme, the two windows, the message loop.
+/// Returns the program's exit code once Form1 has closed.
+int RunQuillane(int argc, char** argv);
+
+}  // namespace quillane
