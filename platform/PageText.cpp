@@ -1,1 +1,287 @@
-// placeholder: being written
+#include "PageText.h"
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace quillane {
+
+namespace {
+
+char Lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string_view s)
+{
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), Lower);
+    return out;
+}
+
+bool IEquals(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+bool IStartsWith(std::string_view s, std::string_view prefix)
+{
+    return s.size() >= prefix.size() && IEquals(s.substr(0, prefix.size()), prefix);
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Unquote(std::string_view s)
+{
+    s = Trim(s);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
+    return Trim(s);
+}
+
+struct MediaType {
+    std::string type;  // lower case, without parameters
+    std::string charset;
+};
+
+MediaType ParseContentType(std::string_view contentType)
+{
+    MediaType m;
+    size_t semi = contentType.find(';');
+    m.type = LowerAscii(Trim(contentType.substr(0, semi)));
+    while (semi != std::string_view::npos) {
+        contentType.remove_prefix(semi + 1);
+        semi = contentType.find(';');
+        std::string_view param = contentType.substr(0, semi);
+        size_t eq = param.find('=');
+        if (eq == std::string_view::npos) continue;
+        if (IEquals(Trim(param.substr(0, eq)), "charset")) {
+            m.charset = std::string(Unquote(param.substr(eq + 1)));
+            break;
+        }
+    }
+    return m;
+}
+
+bool IsHtml(const std::string& type)
+{
+    return type == "text/html" || type == "text/html-sandboxed" || type == "application/xhtml+xml";
+}
+
+bool IsXmlText(const std::string& type)
+{
+    if (type == "text/xml" || type == "text/xml-external-parsed-entity") return true;
+    return type.rfind("text/", 0) == 0 && type.size() > 9 && type.compare(type.size() - 4, 4, "+xml") == 0;
+}
+
+// The value after "charset=" in an http-equiv tag's content, e.g.
+// "text/html; charset=windows-1252".
+std::string CharsetFromContent(std::string_view content)
+{
+    for (size_t i = 0; i + 8 <= content.size(); ++i) {
+        if (!IStartsWith(content.substr(i), "charset")) continue;
+        size_t j = i + 7;
+        while (j < content.size() && IsSpace(content[j])) ++j;
+        if (j >= content.size() || content[j] != '=') continue;
+        ++j;
+        while (j < content.size() && IsSpace(content[j])) ++j;
+        if (j < content.size() && (content[j] == '"' || content[j] == '\'')) {
+            char quote = content[j++];
+            size_t end = content.find(quote, j);
+            if (end == std::string_view::npos) return {};
+            return std::string(Trim(content.substr(j, end - j)));
+        }
+        size_t end = j;
+        while (end < content.size() && !IsSpace(content[end]) && content[end] != ';') ++end;
+        return std::string(content.substr(j, end - j));
+    }
+    return {};
+}
+
+// Attributes of one tag, read from just after its name; `pos` ends after the
+// closing '>' (or at the end of the document).
+struct MetaAttributes {
+    std::string charset;
+    bool httpEquivContentType = false;
+    std::string content;
+};
+
+MetaAttributes ReadMetaAttributes(std::string_view doc, size_t& pos)
+{
+    MetaAttributes a;
+    const size_t n = doc.size();
+    while (pos < n) {
+        while (pos < n && (IsSpace(doc[pos]) || doc[pos] == '/')) ++pos;
+        if (pos >= n) break;
+        if (doc[pos] == '>') {
+            ++pos;
+            break;
+        }
+        size_t nameStart = pos;
+        while (pos < n && !IsSpace(doc[pos]) && doc[pos] != '/' && doc[pos] != '>' && doc[pos] != '=') ++pos;
+        std::string_view name = doc.substr(nameStart, pos - nameStart);
+        while (pos < n && IsSpace(doc[pos])) ++pos;
+        std::string_view value;
+        if (pos < n && doc[pos] == '=') {
+            ++pos;
+            while (pos < n && IsSpace(doc[pos])) ++pos;
+            if (pos < n && (doc[pos] == '"' || doc[pos] == '\'')) {
+                char quote = doc[pos++];
+                size_t end = doc.find(quote, pos);
+                if (end == std::string_view::npos) end = n;
+                value = doc.substr(pos, end - pos);
+                pos = end < n ? end + 1 : n;
+            } else {
+                size_t start = pos;
+                while (pos < n && !IsSpace(doc[pos]) && doc[pos] != '>') ++pos;
+                value = doc.substr(start, pos - start);
+            }
+        }
+        if (IEquals(name, "charset")) {
+            if (a.charset.empty()) a.charset = std::string(Trim(value));
+        } else if (IEquals(name, "http-equiv")) {
+            a.httpEquivContentType = IEquals(Trim(value), "content-type");
+        } else if (IEquals(name, "content")) {
+            a.content = std::string(value);
+        }
+    }
+    return a;
+}
+
+bool TagNameEnds(std::string_view doc, size_t pos)
+{
+    return pos >= doc.size() || IsSpace(doc[pos]) || doc[pos] == '>' || doc[pos] == '/';
+}
+
+// The first charset declared by a meta tag before the body starts.
+std::string MetaCharset(std::string_view doc)
+{
+    size_t pos = 0;
+    const size_t n = doc.size();
+    while (pos < n) {
+        const void* hit = std::memchr(doc.data() + pos, '<', n - pos);
+        if (!hit) break;
+        pos = static_cast<size_t>(static_cast<const char*>(hit) - doc.data());
+        std::string_view rest = doc.substr(pos);
+        if (rest.compare(0, 4, "<!--") == 0) {
+            size_t end = doc.find("-->", pos + 4);
+            if (end == std::string_view::npos) break;
+            pos = end + 3;
+        } else if (IStartsWith(rest, "</head") && TagNameEnds(doc, pos + 6)) {
+            break;
+        } else if (IStartsWith(rest, "<body") && TagNameEnds(doc, pos + 5)) {
+            break;
+        } else if (IStartsWith(rest, "<meta") && TagNameEnds(doc, pos + 5)) {
+            pos += 5;
+            MetaAttributes a = ReadMetaAttributes(doc, pos);
+            if (!a.charset.empty()) return a.charset;
+            if (a.httpEquivContentType) {
+                std::string fromContent = CharsetFromContent(a.content);
+                if (!fromContent.empty()) return fromContent;
+            }
+        } else {
+            ++pos;
+        }
+    }
+    return {};
+}
+
+String BytesAsChars(const Bytes& body)
+{
+    return String(body.begin(), body.end());
+}
+
+bool IsUtf8Name(std::string_view name)
+{
+    return IEquals(name, "utf-8") || IEquals(name, "utf8");
+}
+
+// ICU reads a name holding a path separator as a converter file to load, and
+// takes options after a comma; page-supplied names get neither.
+bool IsPlainCharsetName(std::string_view name)
+{
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '.' || c == ':' || c == '+';
+    });
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+std::optional<String> DecodeWithIcu(const Bytes& body, const std::string& name)
+{
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name.c_str(), &err));
+    if (U_FAILURE(err) || !converter) return std::nullopt;
+
+    String out;
+    out.resize(body.size() + 16);
+    const char* source = reinterpret_cast<const char*>(body.data());
+    const char* sourceEnd = source + body.size();
+    size_t written = 0;
+    for (;;) {
+        UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
+        UChar* targetStart = target;
+        UChar* targetEnd = reinterpret_cast<UChar*>(out.data()) + out.size();
+        err = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, true, &err);
+        written += static_cast<size_t>(target - targetStart);
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() + out.size() / 2 + 16);
+            continue;
+        }
+        if (U_FAILURE(err)) return std::nullopt;
+        break;
+    }
+    out.resize(written);
+    return out;
+}
+
+}  // namespace
+
+std::string PageCharset(const Bytes& body, std::string_view contentType)
+{
+    MediaType media = ParseContentType(contentType);
+    std::string charset = media.charset;
+    if (IsHtml(media.type)) {
+        std::string declared = MetaCharset(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+        if (!declared.empty()) charset = std::move(declared);
+    }
+    if (!charset.empty()) return charset;
+    if (IsXmlText(media.type)) return "us-ascii";
+    if (media.type.rfind("text/", 0) == 0) return "ISO-8859-1";
+    return {};
+}
+
+String DecodeText(const Bytes& body, std::string_view charset)
+{
+    charset = Trim(charset);
+    if (IsUtf8Name(charset))
+        return Utf8ToString(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+    if (!IsPlainCharsetName(charset)) return BytesAsChars(body);
+    std::optional<String> decoded = DecodeWithIcu(body, std::string(charset));
+    return decoded ? std::move(*decoded) : BytesAsChars(body);
+}
+
+String DecodePageText(const Bytes& body, std::string_view contentType)
+{
+    return DecodeText(body, PageCharset(body, contentType));
+}
+
+}  // namespace quillane

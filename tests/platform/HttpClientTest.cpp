@@ -1,0 +1,604 @@
+#include "platform/HttpClient.h"
+
+#include "platform/Errors.h"
+#include "support/HttpsStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+namespace quillane {
+namespace {
+
+using test::ClosedPort;
+using test::HttpsStandIn;
+using test::SilentServer;
+using test::StandInResponse;
+using test::StandInSettings;
+using Framing = StandInResponse::Framing;
+using namespace std::chrono_literals;
+
+const std::string kAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n";
+const std::string kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+const Bytes kUntouched = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'e', 'd'};
+
+std::string WithPort(std::string text, int port)
+{
+    for (size_t at; (at = text.find("%PORT%")) != std::string::npos;) text.replace(at, 6, std::to_string(port));
+    return text;
+}
+
+String Link(const std::string& utf8) { return Utf8ToString(utf8); }
+
+std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// Some bytes of every value, CR LF and NUL among them, in a pattern that
+// shows a lost or repeated block.
+std::string BinaryBody(size_t size)
+{
+    std::string body(size, '\0');
+    std::uint32_t x = 2463534242u;
+    for (char& c : body) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x & 0xFF);
+    }
+    return body;
+}
+
+// The transfer events of one client, in order: ('B', max) and ('W', count).
+struct EventLog {
+    std::vector<std::pair<char, std::int64_t>> events;
+
+    void Attach(HttpClient& client)
+    {
+        client.OnWorkBegin = [this](std::int64_t max) { events.emplace_back('B', max); };
+        client.OnWork = [this](std::int64_t count) { events.emplace_back('W', count); };
+    }
+    std::string Text() const
+    {
+        std::string out;
+        for (const auto& [kind, value] : events) out += (out.empty() ? "" : " ") + std::string(1, kind) + std::to_string(value);
+        return out;
+    }
+};
+
+struct HandlerFailure : std::runtime_error {
+    HandlerFailure() : std::runtime_error("handler failure") {}
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetRequestWaitHook(nullptr); }
+
+    static HttpSettings ShortStall()
+    {
+        HttpSettings s = StandInSettings();
+        s.stallTimeout = 300ms;
+        return s;
+    }
+
+    // Runs Get into a body that starts as kUntouched; returns the error, if any.
+    static std::optional<EHTTPError> TryGet(HttpClient& client, const std::string& link, Bytes& body)
+    {
+        body = kUntouched;
+        try {
+            client.Get(Link(link), body);
+        } catch (const EHTTPError& e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+};
+
+// ---------------------------------------------------------------- request form
+
+struct FormRow {
+    const char* name;
+    bool tls;
+    int fixedPort;  // 0: any free port
+    const char* link;
+    const char* target;
+    const char* host;
+};
+
+class RequestFormTest : public HttpClientTest, public ::testing::WithParamInterface<FormRow> {};
+
+TEST_P(RequestFormTest, SendsExactlyTheRequestHead)
+{
+    const FormRow& row = GetParam();
+    std::optional<HttpsStandIn> server;
+    try {
+        server.emplace(HttpsStandIn::Options{row.tls, HttpsStandIn::Certificate::Good, row.fixedPort});
+    } catch (const std::system_error& e) {
+        GTEST_SKIP() << "port " << row.fixedPort << " not available: " << e.what();
+    }
+    server->ServePage(row.target, "ok");
+    HttpClient client(StandInSettings());
+    Bytes body;
+
+    client.Get(Link(WithPort(row.link, server->Port())), body);
+
+    EXPECT_EQ(AsString(body), "ok");
+    std::string expected = "GET " + std::string(row.target) + " HTTP/1.1\r\nHost: " + WithPort(row.host, server->Port())
+                         + "\r\n" + kAccept + kUserAgent + "\r\n";
+    ASSERT_EQ(server->RequestCount(), 1u);
+    EXPECT_EQ(server->RawRequests()[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, RequestFormTest,
+    ::testing::Values(
+        FormRow{"https_other_port", true, 0, "https://localhost:%PORT%/watch?v=GJLlxj_dtq8", "/watch?v=GJLlxj_dtq8",
+                "localhost:%PORT%"},
+        FormRow{"query_kept_fragment_dropped", true, 0, "https://localhost:%PORT%/watch?v=a&t=1s#comments",
+                "/watch?v=a&t=1s", "localhost:%PORT%"},
+        FormRow{"no_path", true, 0, "https://localhost:%PORT%", "/", "localhost:%PORT%"},
+        FormRow{"dot_segments_as_given", true, 0, "https://localhost:%PORT%/a/../b", "/a/../b", "localhost:%PORT%"},
+        FormRow{"scheme_in_upper_case", true, 0, "HTTPS://localhost:%PORT%/vi/x/maxresdefault.jpg",
+                "/vi/x/maxresdefault.jpg", "localhost:%PORT%"},
+        FormRow{"ip_address_host", true, 0, "https://127.0.0.1:%PORT%/x", "/x", "127.0.0.1:%PORT%"},
+        FormRow{"credentials_never_sent", true, 0, "https://user:secret@localhost:%PORT%/x", "/x", "localhost:%PORT%"},
+        FormRow{"non_ascii_path_percent_encoded", true, 0, "https://localhost:%PORT%/caf\xC3\xA9", "/caf%c3%a9",
+                "localhost:%PORT%"},
+        FormRow{"plain_http_other_port", false, 0, "http://localhost:%PORT%/x?y=1", "/x?y=1", "localhost:%PORT%"},
+        FormRow{"http_default_port", false, 80, "http://localhost/x", "/x", "localhost"},
+        FormRow{"http_default_port_written_out", false, 80, "http://localhost:80/x", "/x", "localhost"},
+        FormRow{"https_default_port", true, 443, "https://localhost/x", "/x", "localhost"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, ProxyVariablesChangeNothing)
+{
+    HttpsStandIn server;
+    server.ServePage("/x", "ok");
+    ClosedPort proxy;
+    const std::string proxyUrl = proxy.Origin(false);
+    const char* names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
+    for (const char* name : names) setenv(name, proxyUrl.c_str(), 1);
+    HttpClient client(StandInSettings());
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/x", body);
+
+    for (const char* name : names) unsetenv(name);
+    EXPECT_FALSE(error) << error->what();
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.RawRequests()[0].substr(0, 17), "GET /x HTTP/1.1\r\n");
+}
+
+// ---------------------------------------------------------------- statuses
+
+struct StatusRow {
+    const char* name;
+    StandInResponse response;
+    bool succeeds;
+    const char* events;
+    int status = 200;
+};
+
+StandInResponse Answer(std::string statusLine, std::string body = {},
+                       std::vector<std::pair<std::string, std::string>> headers = {}, std::vector<std::string> interim = {})
+{
+    StandInResponse r;
+    r.statusLine = std::move(statusLine);
+    r.body = std::move(body);
+    r.headers = std::move(headers);
+    r.interim = std::move(interim);
+    return r;
+}
+
+class StatusTest : public HttpClientTest, public ::testing::WithParamInterface<StatusRow> {};
+
+TEST_P(StatusTest, SucceedsOnlyFor2xxAndNeverFollows)
+{
+    const StatusRow& row = GetParam();
+    HttpsStandIn server;
+    server.Serve("/r", row.response);
+    server.ServePage("/elsewhere", "the other page");
+    HttpClient client(StandInSettings());
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/r", body);
+
+    EXPECT_EQ(log.Text(), row.events);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    if (row.succeeds) {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(AsString(body), row.response.body);
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), row.response.statusLine);
+        EXPECT_EQ(error->Status(), row.status);
+        EXPECT_EQ(body, kUntouched);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, StatusTest,
+    ::testing::Values(
+        StatusRow{"ok_200", Answer("HTTP/1.1 200 OK", "hello"), true, "B5 W5"},
+        StatusRow{"any_2xx", Answer("HTTP/1.1 203 Non-Authoritative Information", "hi"), true, "B2 W2"},
+        StatusRow{"no_content_204", Answer("HTTP/1.1 204 No Content"), true, "B0"},
+        StatusRow{"interim_answers_skipped",
+                  Answer("HTTP/1.1 200 OK", "ok", {}, {"HTTP/1.1 100 Continue", "HTTP/1.1 102 Processing"}), true,
+                  "B2 W2"},
+        StatusRow{"moved_301_not_followed",
+                  Answer("HTTP/1.1 301 Moved Permanently", "", {{"Location", "/elsewhere"}}), false, "B0", 301},
+        StatusRow{"found_302_body_seen",
+                  Answer("HTTP/1.1 302 Found", "moved", {{"Location", "/elsewhere"}}), false, "B5 W5", 302},
+        StatusRow{"not_modified_304", Answer("HTTP/1.1 304 Not Modified"), false, "B0", 304},
+        StatusRow{"not_found_404_body_seen", Answer("HTTP/1.1 404 Not Found", "<h1>gone</h1>"), false, "B13 W13", 404},
+        StatusRow{"reason_phrase_as_received", Answer("HTTP/1.1 500 Quite  Odd Reason", "x"), false, "B1 W1", 500},
+        StatusRow{"trailing_space_kept", Answer("HTTP/1.1 403 ", ""), false, "B0", 403}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An interim answer's headers belong to it alone: its Content-Length is not
+// the final body's.
+TEST_F(HttpClientTest, InterimAnswerLengthDoesNotCount)
+{
+    HttpsStandIn server;
+    StandInResponse r;
+    r.raw = "HTTP/1.1 100 Continue\r\nContent-Length: 77\r\n\r\nHTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc";
+    server.Serve("/r", r);
+    HttpClient client(StandInSettings());
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    client.Get(Link(server.Origin() + "/r"), body);
+
+    EXPECT_EQ(AsString(body), "abc");
+    EXPECT_EQ(log.Text(), "B0 W3");
+}
+
+// ---------------------------------------------------------------- framings and progress
+
+struct FramingRow {
+    const char* name;
+    bool tls;
+    Framing framing;
+    size_t size;
+    size_t chunkSize;
+    std::int64_t begin;
+};
+
+class FramingTest : public HttpClientTest, public ::testing::WithParamInterface<FramingRow> {};
+
+TEST_P(FramingTest, BodyArrivesWholeInBlocksOfAtMost32KiB)
+{
+    const FramingRow& row = GetParam();
+    HttpsStandIn server(HttpsStandIn::Options{row.tls});
+    StandInResponse r;
+    r.body = BinaryBody(row.size);
+    r.framing = row.framing;
+    r.chunkSize = row.chunkSize;
+    server.Serve("/big", r);
+    HttpClient client(StandInSettings());
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    client.Get(Link(server.Origin() + "/big"), body);
+
+    EXPECT_TRUE(AsString(body) == r.body) << "body of " << body.size() << " bytes differs";
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events[0], std::make_pair('B', row.begin));
+    std::int64_t total = 0;
+    for (size_t i = 1; i < log.events.size(); ++i) {
+        const auto& [kind, count] = log.events[i];
+        ASSERT_EQ(kind, 'W') << "event " << i;
+        EXPECT_GT(count, total) << "event " << i;
+        EXPECT_LE(count - total, 32 * 1024) << "event " << i;
+        total = count;
+    }
+    EXPECT_EQ(total, static_cast<std::int64_t>(row.size));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Framings, FramingTest,
+    ::testing::Values(
+        FramingRow{"content_length_tls", true, Framing::ContentLength, 200000, 0, 200000},
+        FramingRow{"content_length_plain", false, Framing::ContentLength, 300000, 0, 300000},
+        FramingRow{"chunked_tls", true, Framing::Chunked, 50000, 1000, 0},
+        FramingRow{"chunked_large_chunks_plain", false, Framing::Chunked, 300000, 100000, 0},
+        FramingRow{"read_to_close_tls", true, Framing::ReadToClose, 100000, 0, 0},
+        FramingRow{"read_to_close_plain", false, Framing::ReadToClose, 300000, 0, 0},
+        FramingRow{"empty_chunked", true, Framing::Chunked, 0, 1000, 0},
+        FramingRow{"empty_read_to_close", true, Framing::ReadToClose, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- handler and hook failures
+
+struct ThrowRow {
+    const char* name;
+    bool inBegin;
+    int throwAtWork;  // the n-th progress event throws (0: none)
+};
+
+class HandlerThrowTest : public HttpClientTest, public ::testing::WithParamInterface<ThrowRow> {};
+
+TEST_P(HandlerThrowTest, FailsTheRequestWithTheHandlersException)
+{
+    const ThrowRow& row = GetParam();
+    HttpsStandIn server(HttpsStandIn::Options{false});
+    server.ServeBytes("/p", BinaryBody(200000));
+    HttpClient client(StandInSettings());
+    int works = 0;
+    client.OnWorkBegin = [&](std::int64_t) {
+        if (row.inBegin) throw HandlerFailure();
+    };
+    client.OnWork = [&](std::int64_t) {
+        if (++works == row.throwAtWork) throw HandlerFailure();
+    };
+    Bytes body = kUntouched;
+
+    EXPECT_THROW(client.Get(Link(server.Origin() + "/p"), body), HandlerFailure);
+
+    EXPECT_EQ(body, kUntouched);
+    EXPECT_EQ(works, row.inBegin ? 0 : row.throwAtWork) << "no event after the throwing one";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, HandlerThrowTest,
+    ::testing::Values(ThrowRow{"begin_throws", true, 0}, ThrowRow{"first_progress_throws", false, 1},
+                      ThrowRow{"later_progress_throws", false, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, WaitHookRunsWhileTheAnswerIsAwaited)
+{
+    HttpsStandIn server;
+    StandInResponse r = Answer("HTTP/1.1 200 OK", "late");
+    r.stallAfterHeaders = 200ms;
+    server.Serve("/slow", r);
+    int calls = 0;
+    SetRequestWaitHook([&] { ++calls; });
+    HttpClient client(StandInSettings());
+    Bytes body;
+
+    client.Get(Link(server.Origin() + "/slow"), body);
+
+    EXPECT_EQ(AsString(body), "late");
+    EXPECT_GT(calls, 0);
+}
+
+TEST_F(HttpClientTest, ThrowingWaitHookFailsTheRequest)
+{
+    HttpsStandIn server;
+    StandInResponse r = Answer("HTTP/1.1 200 OK", "late");
+    r.stallAfterHeaders = 10s;
+    server.Serve("/slow", r);
+    SetRequestWaitHook([] { throw HandlerFailure(); });
+    HttpClient client(StandInSettings());
+    Bytes body = kUntouched;
+
+    EXPECT_THROW(client.Get(Link(server.Origin() + "/slow"), body), HandlerFailure);
+    EXPECT_EQ(body, kUntouched);
+}
+
+// ---------------------------------------------------------------- links never opened
+
+struct RefusedLinkRow {
+    const char* name;
+    const char* link;
+};
+
+class RefusedLinkTest : public HttpClientTest, public ::testing::WithParamInterface<RefusedLinkRow> {};
+
+TEST_P(RefusedLinkTest, FailsWithoutConnecting)
+{
+    HttpsStandIn server(HttpsStandIn::Options{false});
+    server.ServePage("/x", "must not be fetched");
+    HttpClient client(StandInSettings());
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, WithPort(GetParam().link, server.Port()), body);
+
+    EXPECT_TRUE(error);
+    EXPECT_EQ(body, kUntouched);
+    EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(server.ConnectionCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, RefusedLinkTest,
+    ::testing::Values(
+        RefusedLinkRow{"empty", ""},
+        RefusedLinkRow{"no_scheme_separator", "localhost:%PORT%/x"},
+        RefusedLinkRow{"single_slash", "http:/localhost:%PORT%/x"},
+        RefusedLinkRow{"no_host", "http:///x"},
+        RefusedLinkRow{"file", "file:///etc/hostname"},
+        RefusedLinkRow{"ftp", "ftp://localhost:%PORT%/x"},
+        RefusedLinkRow{"ftp_upper_case", "FTP://localhost:%PORT%/x"},
+        RefusedLinkRow{"dict", "dict://localhost:%PORT%/d:x"},
+        RefusedLinkRow{"gopher", "gopher://localhost:%PORT%/x"},
+        RefusedLinkRow{"javascript", "javascript:fetch('http://localhost:%PORT%/x')"},
+        RefusedLinkRow{"space_in_path", "http://localhost:%PORT%/x y"},
+        RefusedLinkRow{"space_in_host", "http://local host:%PORT%/x"},
+        RefusedLinkRow{"trailing_space", "http://localhost:%PORT%/x "},
+        RefusedLinkRow{"tab", "http://localhost:%PORT%/x\ty"},
+        RefusedLinkRow{"header_injection", "http://localhost:%PORT%/x\r\nX-Injected: 1"},
+        RefusedLinkRow{"delete_character", "http://localhost:%PORT%/x\x7F"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- certificates and connections
+
+struct CertificateRow {
+    const char* name;
+    HttpsStandIn::Certificate certificate;
+    bool trustStandIn;
+};
+
+class CertificateTest : public HttpClientTest, public ::testing::WithParamInterface<CertificateRow> {};
+
+TEST_P(CertificateTest, RefusesTheServer)
+{
+    const CertificateRow& row = GetParam();
+    HttpsStandIn server(HttpsStandIn::Options{true, row.certificate});
+    server.ServePage("/x", "secret");
+    HttpSettings settings = StandInSettings();
+    if (!row.trustStandIn) settings.trustedRootsPem.clear();
+    HttpClient client(settings);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/x", body);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Status(), 0);
+    EXPECT_EQ(body, kUntouched);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, CertificateTest,
+    ::testing::Values(CertificateRow{"untrusted_authority", HttpsStandIn::Certificate::Untrusted, true},
+                      CertificateRow{"wrong_host", HttpsStandIn::Certificate::WrongHost, true},
+                      CertificateRow{"expired", HttpsStandIn::Certificate::Expired, true},
+                      CertificateRow{"throwaway_authority_not_in_system_store", HttpsStandIn::Certificate::Good, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, RefusedConnectionFails)
+{
+    ClosedPort closed;
+    HttpClient client(StandInSettings());
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, closed.Origin() + "/x", body);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Status(), 0);
+    EXPECT_EQ(body, kUntouched);
+}
+
+struct SilenceRow {
+    const char* name;
+    bool tls;
+};
+
+class SilentServerTest : public HttpClientTest, public ::testing::WithParamInterface<SilenceRow> {};
+
+// Over TLS the handshake never ends (the connect limit); over plain HTTP the
+// answer never comes (the stall limit).
+TEST_P(SilentServerTest, RunsOutOfTime)
+{
+    SilentServer silent;
+    HttpSettings settings = StandInSettings();
+    settings.connectTimeout = 300ms;
+    settings.stallTimeout = 300ms;
+    HttpClient client(settings);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, silent.Origin(GetParam().tls) + "/x", body);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Status(), 0);
+    EXPECT_EQ(body, kUntouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silence, SilentServerTest,
+                         ::testing::Values(SilenceRow{"tls_handshake", true}, SilenceRow{"plain_answer", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- broken bodies
+
+struct BrokenBodyRow {
+    const char* name;
+    StandInResponse response;
+    const char* events;
+};
+
+StandInResponse Broken(std::string body, Framing framing, std::optional<size_t> cut,
+                       std::vector<std::pair<std::string, std::string>> headers = {})
+{
+    StandInResponse r;
+    r.body = std::move(body);
+    r.framing = framing;
+    r.chunkSize = 40;
+    r.cutAfterBodyBytes = cut;
+    r.headers = std::move(headers);
+    return r;
+}
+
+StandInResponse Stalling(std::chrono::milliseconds afterHeaders, size_t inBodyAt, std::chrono::milliseconds inBody)
+{
+    StandInResponse r;
+    r.body = std::string(100, 'x');
+    r.stallAfterHeaders = afterHeaders;
+    r.stallInBodyAt = inBodyAt;
+    r.stallInBody = inBody;
+    return r;
+}
+
+class BrokenBodyTest : public HttpClientTest, public ::testing::WithParamInterface<BrokenBodyRow> {};
+
+TEST_P(BrokenBodyTest, FailsAndLeavesTheBodyUntouched)
+{
+    const BrokenBodyRow& row = GetParam();
+    HttpsStandIn server;
+    server.Serve("/b", row.response);
+    HttpClient client(ShortStall());
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/b", body);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(body, kUntouched);
+    EXPECT_EQ(log.Text(), row.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, BrokenBodyTest,
+    ::testing::Values(
+        BrokenBodyRow{"cut_before_content_length", Broken(std::string(1000, 'a'), Framing::ContentLength, 100),
+                      "B1000 W100"},
+        BrokenBodyRow{"cut_inside_chunk", Broken(std::string(100, 'a'), Framing::Chunked, 50), "B0 W40 W50"},
+        BrokenBodyRow{"lying_huge_content_length",
+                      Broken("abc", Framing::ContentLength, std::nullopt, {{"Content-Length", "999999999999"}}),
+                      "B999999999999 W3"},
+        BrokenBodyRow{"stall_after_headers", Stalling(10s, 0, 0ms), "B100"},
+        BrokenBodyRow{"stall_inside_body", Stalling(0ms, 60, 10s), "B100 W60"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- text
+
+TEST_F(HttpClientTest, GetTextDecodesByTheFinalAnswersContentType)
+{
+    HttpsStandIn server;
+    server.Serve("/page", Answer("HTTP/1.1 200 OK", "\x93quoted\x94", {{"Content-Type", "text/plain; charset=windows-1252"}},
+                                 {"HTTP/1.1 100 Continue\r\nContent-Type: text/plain; charset=utf-8"}));
+    server.Serve("/missing", Answer("HTTP/1.1 404 Not Found", "", {{"Content-Type", "text/html; charset=utf-8"}}));
+    HttpClient client(StandInSettings());
+
+    EXPECT_EQ(client.GetText(Link(server.Origin() + "/page")), u"\u201Cquoted\u201D");
+    EXPECT_EQ(client.ContentType(), "text/plain; charset=windows-1252");
+    EXPECT_THROW(client.GetText(Link(server.Origin() + "/missing")), EHTTPError);
+    EXPECT_EQ(client.ContentType(), "text/plain; charset=windows-1252") << "a failed request keeps the last success";
+}
+
+TEST_F(HttpClientTest, GetTextOfTheCapturedWatchPage)
+{
+    std::ifstream in(std::string(QUILLANE_REALWORLD_DIR) + "/watch-GJLlxj_dtq8.html", std::ios::binary);
+    ASSERT_TRUE(in) << "captured page missing";
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    HttpsStandIn server;
+    server.ServePage("/watch?v=GJLlxj_dtq8", page, "text/html; charset=utf-8");
+    HttpClient client(StandInSettings());
+
+    String text = client.GetText(Link(server.Origin() + "/watch?v=GJLlxj_dtq8"));
+
+    EXPECT_NE(text.find(u"og:title\" content=\"Surface Go Review - It\u2019s Awesome\""), String::npos);
+}
+
+}  // namespace
+}  // namespace quillane

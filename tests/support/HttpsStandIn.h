@@ -1,0 +1,128 @@
+#pragma once
+// A local stand-in for the video service: an HTTP/1.1 server on 127.0.0.1 at
+// a random port, over TLS with a throwaway authority's certificate (or plain
+// HTTP), answering canned responses by exact request-target. Every connection
+// gets one answer and is then closed. Runs in its own threads; all methods may
+// be called from the test thread while it serves.
+//
+// Unknown targets answer "HTTP/1.1 404 Not Found" with a small HTML body.
+
+#include "platform/HttpClient.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillane::test {
+
+struct StandInResponse {
+    std::string statusLine = "HTTP/1.1 200 OK";
+    /// Sent as given, in order, after the status line. A Content-Length or
+    /// Transfer-Encoding given here replaces the one the framing would add,
+    /// so a response can lie about its length.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string body;
+    /// ContentLength adds "Content-Length: <body size>"; Chunked adds
+    /// "Transfer-Encoding: chunked" and sends chunkSize bytes per chunk;
+    /// ReadToClose declares no length and closes after the body.
+    enum class Framing { ContentLength, Chunked, ReadToClose } framing = Framing::ContentLength;
+    size_t chunkSize = 16 * 1024;
+    /// Raw 1xx status lines sent first, each as a header-less answer, e.g.
+    /// "HTTP/1.1 100 Continue".
+    std::vector<std::string> interim;
+    /// Wait before sending the body (cut short when the stand-in goes).
+    std::chrono::milliseconds stallAfterHeaders{0};
+    /// Wait this long once stallInBodyAt body bytes were sent.
+    std::chrono::milliseconds stallInBody{0};
+    size_t stallInBodyAt = 0;
+    /// Close the connection after this many body bytes.
+    std::optional<size_t> cutAfterBodyBytes;
+    /// When set, these bytes are sent instead of everything above.
+    std::optional<std::string> raw;
+};
+
+class HttpsStandIn {
+public:
+    enum class Certificate { Good, WrongHost, Expired, Untrusted };
+    struct Options {
+        bool tls = true;
+        Certificate certificate = Certificate::Good;
+        /// 0: a random free port. A fixed port that cannot be bound throws
+        /// std::system_error.
+        int port = 0;
+    };
+
+    HttpsStandIn();
+    explicit HttpsStandIn(Options options);
+    ~HttpsStandIn();
+    HttpsStandIn(const HttpsStandIn&) = delete;
+    HttpsStandIn& operator=(const HttpsStandIn&) = delete;
+
+    int Port() const;
+    /// "https://localhost:<port>" ("http://..." without TLS).
+    std::string Origin() const;
+    /// The throwaway authority's certificate, PEM (for trustedRootsPem).
+    static std::string CaPem();
+
+    /// Answers requests for exactly this request-target (path and query, as
+    /// sent on the request line) with `response`; a later call replaces it.
+    void Serve(const std::string& target, StandInResponse response);
+    void ServePage(const std::string& target, std::string html, std::string contentType = "text/html; charset=utf-8");
+    void ServeBytes(const std::string& target, std::string bytes, std::string contentType = "image/jpeg");
+
+    /// Raw bytes of each request head received (request line to the blank
+    /// line, inclusive), in order of arrival.
+    std::vector<std::string> RawRequests() const;
+    size_t RequestCount() const;
+    /// TCP connections accepted so far, whether or not a request followed.
+    size_t ConnectionCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+/// Settings that trust the stand-in's authority, with short limits
+/// (connect 2 s, stall 2 s).
+quillane::HttpSettings StandInSettings();
+
+/// Listens on 127.0.0.1 but never accepts or answers: connections stand,
+/// TLS handshakes never finish, requests are never read.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    int Port() const { return m_port; }
+    /// "https://localhost:<port>", or "http://..." when tls is false.
+    std::string Origin(bool tls = true) const;
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+/// A port on 127.0.0.1 that refuses connections: it is held bound but not
+/// listening while the object lives, so no one else can take it meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    int Port() const { return m_port; }
+    std::string Origin(bool tls = true) const;
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+}  // namespace quillane::test

@@ -1,0 +1,31 @@
+#pragma once
+// Throwaway certificates for the HTTPS stand-in, made fresh once per process
+// with OpenSSL: an authority the tests trust, and server certificates signed
+// by it (or by a second authority nobody trusts).
+
+#include <string>
+
+namespace quillane::test {
+
+struct CertificateAndKey {
+    std::string certificatePem;
+    std::string privateKeyPem;
+};
+
+struct TestCertificates {
+    /// The trusted authority's own certificate.
+    std::string authorityPem;
+    /// For DNS "localhost" and IP 127.0.0.1, valid now.
+    CertificateAndKey good;
+    /// Valid now, but only for "wrong-host.invalid" and 10.255.255.1.
+    CertificateAndKey wrongHost;
+    /// For localhost and 127.0.0.1, but its validity ended yesterday.
+    CertificateAndKey expired;
+    /// For localhost and 127.0.0.1, valid now, signed by an untrusted authority.
+    CertificateAndKey untrusted;
+};
+
+/// Made on first use, thread-safely; the same set for the whole process.
+const TestCertificates& Certificates();
+
+}  // namespace quillane::test
