@@ -1,0 +1,357 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Errors.h"
+#include "support/TempFolder.h"
+#include "WriteProtection.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace quillane {
+namespace {
+
+using test::HostFileExists;
+using test::ReadWholeFile;
+using test::WriteWholeFile;
+
+std::set<std::string> Listing(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+Bytes ToBytes(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
+
+template <typename F>
+int InOutCode(F&& f)
+{
+    try {
+        f();
+    } catch (const EInOutError& e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    std::string Host(const std::string& relative) const { return m_roots.CurrentFolder() + "/" + relative; }
+    test::SandboxedRoots m_roots;
+};
+
+struct ExistsRow {
+    const char* name;
+    const char16_t* path;
+    bool file;
+    bool folder;
+};
+
+class ExistsTest : public ::testing::TestWithParam<ExistsRow> {
+protected:
+    void SetUp() override
+    {
+        WriteWholeFile(m_roots.CurrentFolder() + "/pic.jpg", "x");
+        WriteWholeFile(m_roots.CurrentFolder() + "/empty.jpg", "");
+        fs::create_directories(m_roots.CurrentFolder() + "/folder.jpg");
+        fs::create_symlink("pic.jpg", m_roots.CurrentFolder() + "/link.jpg");
+        fs::create_directories(m_roots.UserHome("alice") + "/Downloads");
+        WriteWholeFile(m_roots.UserHome("alice") + "/Downloads/d.jpg", "y");
+    }
+    test::SandboxedRoots m_roots;
+};
+
+TEST_P(ExistsTest, TellsFilesFromFolders)
+{
+    EXPECT_EQ(FileExists(GetParam().path), GetParam().file);
+    EXPECT_EQ(DirectoryExists(GetParam().path), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ExistsTest,
+    ::testing::Values(
+        ExistsRow{"File", u"pic.jpg", true, false},
+        ExistsRow{"EmptyFile", u"empty.jpg", true, false},
+        ExistsRow{"FileInCurrentFolder", u".\\pic.jpg", true, false},
+        ExistsRow{"SymlinkToFile", u"link.jpg", true, false},
+        ExistsRow{"FolderIsNoFile", u"folder.jpg", false, true},
+        ExistsRow{"FolderWithBackslash", u"folder.jpg\\", false, true},
+        ExistsRow{"CurrentFolder", u".\\", false, true},
+        ExistsRow{"Missing", u"missing.jpg", false, false},
+        ExistsRow{"BelowAFile", u"pic.jpg\\x", false, false},
+        ExistsRow{"InDownloads", u"C:\\Users\\alice\\Downloads\\d.jpg", true, false},
+        ExistsRow{"DownloadsFolder", u"C:\\Users\\alice\\Downloads\\", false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemTest, SaveCreatesTheFileWithEveryByte)
+{
+    Bytes bytes;
+    for (int i = 0; i < 200000; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
+    SaveBytesToFile(bytes, u"image1.jpg");
+    EXPECT_EQ(ToBytes(ReadWholeFile(Host("image1.jpg"))), bytes);
+    EXPECT_EQ(Listing(m_roots.CurrentFolder()), std::set<std::string>{"image1.jpg"});
+}
+
+TEST_F(FileSystemTest, SaveReplacesALongerFileWhole)
+{
+    WriteWholeFile(Host("pic.jpg"), std::string(5000, 'o'));
+    SaveBytesToFile(ToBytes("new"), u".\\pic.jpg");
+    EXPECT_EQ(ReadWholeFile(Host("pic.jpg")), "new");
+    SaveBytesToFile({}, u"pic.jpg");
+    EXPECT_EQ(ReadWholeFile(Host("pic.jpg")), "");
+    EXPECT_EQ(Listing(m_roots.CurrentFolder()), std::set<std::string>{"pic.jpg"});
+}
+
+TEST_F(FileSystemTest, SaveIntoTheDownloadsFolderOfTheAccount)
+{
+    fs::create_directories(m_roots.UserHome("alice") + "/Downloads");
+    SaveBytesToFile(ToBytes("jpeg"), u"C:\\Users\\alice\\Downloads\\Title.jpg");
+    EXPECT_EQ(ReadWholeFile(m_roots.UserHome("alice") + "/Downloads/Title.jpg"), "jpeg");
+}
+
+TEST_F(FileSystemTest, SaveForAnUnknownAccountFailsAsAMissingFolder)
+{
+    CurrentPathRoots().userHome = [](const std::string&) { return std::string(); };
+    EXPECT_EQ(InOutCode([] { SaveBytesToFile(ToBytes("x"), u"C:\\Users\\ghost\\Downloads\\a.jpg"); }), 3);
+    EXPECT_EQ(InOutCode([] { CreateDir(u"C:\\Users\\ghost\\Downloads\\"); }), 3);
+    EXPECT_FALSE(FileExists(u"C:\\Users\\ghost\\Downloads\\a.jpg"));
+}
+
+// A failed save: the folder "box" holds "pic.jpg" with the earlier bytes; the
+// row arranges the failure and names the target.
+struct FailedSaveRow {
+    const char* name;
+    String target;
+    int code;
+    /// Arranges the failure; returns what must live during the save, or sets `skip`.
+    std::shared_ptr<void> (*arrange)(const std::string& box, std::string& skip);
+};
+
+constexpr char kEarlier[] = "earlier picture";
+
+class FailedSaveTest : public ::testing::TestWithParam<FailedSaveRow> {
+protected:
+    test::SandboxedRoots m_roots;
+};
+
+TEST_P(FailedSaveTest, LeavesNoTemporaryFileAndTheEarlierFileIntact)
+{
+    const std::string box = m_roots.CurrentFolder() + "/box";
+    fs::create_directories(box);
+    WriteWholeFile(box + "/pic.jpg", kEarlier);
+    std::string skip;
+    std::shared_ptr<void> arranged = GetParam().arrange(box, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const std::set<std::string> before = Listing(box);
+
+    Bytes large(1 << 20, 0xAB);
+    EXPECT_EQ(InOutCode([&] { SaveBytesToFile(large, GetParam().target); }), GetParam().code);
+
+    EXPECT_EQ(Listing(box), before);
+    if (HostFileExists(box + "/pic.jpg")) {
+        EXPECT_EQ(ReadWholeFile(box + "/pic.jpg"), kEarlier);
+    }
+    arranged.reset();
+    EXPECT_EQ(Listing(m_roots.CurrentFolder()), std::set<std::string>{"box"});
+}
+
+std::shared_ptr<void> Nothing(const std::string&, std::string&)
+{
+    return nullptr;
+}
+
+std::shared_ptr<void> Protect(const std::string& path, std::string& skip)
+{
+    auto guard = std::make_shared<test::WriteProtection>(path);
+    if (!guard->Active()) skip = guard->Reason();
+    return guard;
+}
+
+std::shared_ptr<void> ReadOnlyFolder(const std::string& box, std::string& skip)
+{
+    return Protect(box, skip);
+}
+
+std::shared_ptr<void> ReadOnlyTarget(const std::string& box, std::string& skip)
+{
+    return Protect(box + "/pic.jpg", skip);
+}
+
+std::shared_ptr<void> FolderAtTarget(const std::string& box, std::string&)
+{
+    fs::create_directories(box + "/dir.jpg");
+    return nullptr;
+}
+
+// The process may write no more than 64 KiB into one file: the write fails
+// part-way through, as on a disk that fills up.
+struct FileSizeLimit {
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = 64 * 1024;
+        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+    bool active = false;
+};
+
+std::shared_ptr<void> WriteStopsPartWay(const std::string&, std::string& skip)
+{
+    auto limit = std::make_shared<FileSizeLimit>();
+    if (!limit->active) skip = "cannot limit the file size";
+    return limit;
+}
+
+// A small file system mounted over the folder and filled to the last byte.
+struct FullFileSystem {
+    explicit FullFileSystem(std::string at) : mountPoint(std::move(at)) {}
+    ~FullFileSystem()
+    {
+        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+    std::string mountPoint;
+    bool mounted = false;
+};
+
+std::shared_ptr<void> DiskFull(const std::string& box, std::string& skip)
+{
+    auto full = std::make_shared<FullFileSystem>(box);
+    if (mount("quillane-full", box.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0) {
+        skip = std::string("cannot mount a small file system here: ") + std::strerror(errno);
+        return full;
+    }
+    full->mounted = true;
+    WriteWholeFile(box + "/pic.jpg", kEarlier);
+    FILE* filler = std::fopen((box + "/filler").c_str(), "wb");
+    if (filler) {
+        std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    return full;
+}
+
+std::vector<FailedSaveRow> FailedSaves()
+{
+    return {
+        {"MissingFolder", u"missing\\pic.jpg", 3, Nothing},
+        {"FolderIsAFile", u"box\\pic.jpg\\x.jpg", 3, Nothing},
+        {"ReadOnlyFolder", u"box\\pic.jpg", 5, ReadOnlyFolder},
+        {"ReadOnlyTarget", u"box\\pic.jpg", 5, ReadOnlyTarget},
+        {"FolderWhereTheFileShouldBe", u"box\\dir.jpg", 5, FolderAtTarget},
+        {"NameTooLong", u"box\\" + String(300, u'a') + u".jpg", 206, Nothing},
+        {"WriteStopsPartWay", u"box\\pic.jpg", 31, WriteStopsPartWay},
+        {"DiskFull", u"box\\pic.jpg", 112, DiskFull},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedSaveTest, ::testing::ValuesIn(FailedSaves()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemTest, ReadFileBytesReadsEveryByte)
+{
+    std::string content;
+    for (int i = 0; i < 150000; ++i) content.push_back(static_cast<char>(i % 251));
+    WriteWholeFile(Host("pic.jpg"), content);
+    EXPECT_EQ(ReadFileBytes(u"pic.jpg"), ToBytes(content));
+    WriteWholeFile(Host("empty.jpg"), "");
+    EXPECT_TRUE(ReadFileBytes(u".\\empty.jpg").empty());
+}
+
+struct FailureRow {
+    const char* name;
+    const char16_t* path;
+    int code;
+};
+
+class ReadFailureTest : public ::testing::TestWithParam<FailureRow> {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_roots.CurrentFolder() + "/folder");
+        WriteWholeFile(m_roots.CurrentFolder() + "/file", "x");
+    }
+    test::SandboxedRoots m_roots;
+};
+
+TEST_P(ReadFailureTest, RaisesTheWindowsCode)
+{
+    EXPECT_EQ(InOutCode([] { ReadFileBytes(GetParam().path); }), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ReadFailureTest,
+    ::testing::Values(
+        FailureRow{"MissingFile", u"missing.jpg", 2},
+        FailureRow{"MissingFolder", u"nowhere\\pic.jpg", 3},
+        FailureRow{"BelowAFile", u"file\\pic.jpg", 3},
+        FailureRow{"Folder", u"folder", 5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FileSystemTest, DeleteFileRemovesFilesOnly)
+{
+    WriteWholeFile(Host("pic.jpg"), "x");
+    fs::create_directories(Host("folder"));
+    EXPECT_TRUE(DeleteFile(u".\\pic.jpg"));
+    EXPECT_FALSE(HostFileExists(Host("pic.jpg")));
+    EXPECT_FALSE(DeleteFile(u"pic.jpg"));
+    EXPECT_FALSE(DeleteFile(u"folder"));
+    EXPECT_TRUE(fs::is_directory(Host("folder")));
+}
+
+TEST_F(FileSystemTest, CreateDirMakesTheLastLevel)
+{
+    CreateDir(u"C:\\ProgramData\\JUB\\");
+    EXPECT_TRUE(fs::is_directory(m_roots.ProgramData() + "/JUB"));
+    CreateDir(u"plain");
+    EXPECT_TRUE(fs::is_directory(Host("plain")));
+}
+
+class CreateDirFailureTest : public ::testing::TestWithParam<FailureRow> {
+protected:
+    void SetUp() override
+    {
+        WriteWholeFile(m_roots.ProgramData() + "/JUB", "not a folder");
+        fs::create_directories(m_roots.CurrentFolder() + "/there");
+    }
+    test::SandboxedRoots m_roots;
+};
+
+TEST_P(CreateDirFailureTest, RaisesTheWindowsCode)
+{
+    EXPECT_EQ(InOutCode([] { CreateDir(GetParam().path); }), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, CreateDirFailureTest,
+    ::testing::Values(
+        FailureRow{"FileOfThatName", u"C:\\ProgramData\\JUB\\", 183},
+        FailureRow{"FolderExists", u"there", 183},
+        FailureRow{"ParentMissing", u"C:\\ProgramData\\missing\\JUB\\", 3},
+        FailureRow{"ParentIsAFile", u"C:\\ProgramData\\JUB\\sub\\", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillane
