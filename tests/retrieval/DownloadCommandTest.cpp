@@ -1,0 +1,370 @@
+#include "retrieval/DownloadCommand.h"
+#include "retrieval/LastSuccessDownloaded.h"
+
+#include "FakeServices.h"
+#include "FakeWindow.h"
+#include "support/HttpsStandIn.h"
+#include "support/TempFolder.h"
+#include "support/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quillane {
+namespace {
+
+using test::FakeServices;
+using test::FakeWindow;
+using test::HttpsStandIn;
+using test::StandInResponse;
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kFailureTail = {
+    "pb1.pos 100", "state Currently: Stopped due to error", "pb1.state error"};
+
+// The log with runs of ProgressBar2 positions folded to their last value: how
+// many blocks a body arrives in is the network's business.
+std::vector<std::string> Condensed(const std::vector<std::string>& log)
+{
+    std::vector<std::string> out;
+    for (const std::string& entry : log) {
+        if (entry.rfind("pb2.pos ", 0) == 0 && !out.empty() && out.back().rfind("pb2.pos ", 0) == 0 &&
+            out.back() != "pb2.pos 0")
+            out.back() = entry;
+        else
+            out.push_back(entry);
+    }
+    return out;
+}
+
+std::string PageWith(const std::string& imageLink, const std::string& title)
+{
+    return "<html><head><meta property=\"og:title\" content=\"" + title + "\">\n<meta property=\"og:image\" content=\"" +
+           imageLink + "\"></head><body>video</body></html>";
+}
+
+class DownloadCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LastSuccessDownloaded.clear();
+        picture = test::MakeJpeg(64, 36);
+        server.ServeBytes("/vi/abc/maxresdefault.jpg", picture);
+        ServeWatchPage("My video", "/vi/abc/maxresdefault.jpg");
+        ui.link = Utf8ToString(server.Origin() + "/watch?v=abc");
+    }
+    void TearDown() override { LastSuccessDownloaded.clear(); }
+
+    void ServeWatchPage(const std::string& title, const std::string& imageTarget)
+    {
+        server.ServePage("/watch?v=abc", PageWith(server.Origin() + imageTarget, title));
+    }
+    std::string InCurrentFolder(const std::string& name) const { return roots.CurrentFolder() + "/" + name; }
+    std::string InDownloads(const std::string& name) const { return roots.UserHome("ann") + "/Downloads/" + name; }
+    void MakeDownloadsFolder() const { fs::create_directories(roots.UserHome("ann") + "/Downloads"); }
+    std::vector<std::string> Tail(size_t n) const
+    {
+        return {ui.log.end() - std::min(n, ui.log.size()), ui.log.end()};
+    }
+    // The saved picture and the picture-related outputs of an earlier success stay.
+    void ExpectEarlierSuccessKept(const String& path, int previmAssignments) const
+    {
+        EXPECT_EQ(LastSuccessDownloaded, path);
+        EXPECT_TRUE(ui.speedButton3);
+        EXPECT_TRUE(ui.speedButton4);
+        EXPECT_EQ(ui.previmAssignments, previmAssignments);
+    }
+
+    test::SandboxedRoots roots;
+    HttpsStandIn server;
+    FakeServices services{test::StandInSettings()};
+    FakeWindow ui;
+    std::string picture;
+};
+
+TEST_F(DownloadCommand, OneRunShowsEveryStageInOrder)
+{
+    Button1Click(ui, services);
+
+    const std::string size = std::to_string(picture.size());
+    const std::vector<std::string> expected = {
+        "state Currently: Attempting to acess link",
+        "pb1.state normal",
+        "pb1.pos 10",
+        "pb1.pos 30",
+        "pb1.pos 50",
+        "state obtaining file name",
+        "state Attempting Download",
+        "pb2.max " + size,
+        "pb2.pos 0",
+        "pb2.pos " + size,
+        "pb1.pos 70",
+        "pb1.pos 100",
+        "previm 64x36",
+        "delete-file on",
+        "open-picture on",
+        "state Currently: Finished Download Sucessfully",
+    };
+    EXPECT_EQ(Condensed(ui.log), expected);
+    EXPECT_EQ(LastSuccessDownloaded, u"image1.jpg");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), picture);
+    EXPECT_EQ(server.RequestCount(), 2u);
+    EXPECT_EQ(services.clientsMade, 2);
+    EXPECT_EQ(ui.FHTTP, nullptr);
+    EXPECT_EQ(ui.IdHTTP1, nullptr);
+}
+
+TEST_F(DownloadCommand, BothRequestsTakeTheOneForm)
+{
+    Button1Click(ui, services);
+    ASSERT_EQ(server.RawRequests().size(), 2u);
+    const std::string host = "Host: localhost:" + std::to_string(server.Port()) + "\r\n";
+    const std::string rest =
+        "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+        "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n";
+    EXPECT_EQ(server.RawRequests()[0], "GET /watch?v=abc HTTP/1.1\r\n" + host + rest);
+    EXPECT_EQ(server.RawRequests()[1], "GET /vi/abc/maxresdefault.jpg HTTP/1.1\r\n" + host + rest);
+}
+
+struct TargetCase {
+    const char* name;
+    bool titleName;
+    bool downloads;
+    const char* file;  // relative to the current folder, or to Downloads
+    const char16_t* recorded;
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadTargets : public DownloadCommand, public ::testing::WithParamInterface<TargetCase> {};
+
+TEST_P(DownloadTargets, LandWhereTheOptionsSay)
+{
+    const TargetCase& c = GetParam();
+    MakeDownloadsFolder();
+    ServeWatchPage("A/B: c?", "/vi/abc/maxresdefault.jpg");
+    ui.checkBox1 = c.titleName;
+    ui.checkBox3 = c.downloads;
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+    EXPECT_EQ(LastSuccessDownloaded, c.recorded);
+    EXPECT_EQ(test::ReadWholeFile(c.downloads ? InDownloads(c.file) : InCurrentFolder(c.file)), picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, DownloadTargets,
+    ::testing::Values(
+        TargetCase{"NumberedInCurrentFolder", false, false, "image1.jpg", u"image1.jpg"},
+        TargetCase{"TitleInCurrentFolder", true, false, "A_B_ c_.jpg", u"A_B_ c_.jpg"},
+        TargetCase{"NumberedInDownloads", false, true, "image1.jpg", u"C:\\Users\\ann\\Downloads\\image1.jpg"},
+        TargetCase{"TitleInDownloads", true, true, "A_B_ c_.jpg", u"C:\\Users\\ann\\Downloads\\A_B_ c_.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadCommand, NumberedNameSkipsTakenFilesButNotFolders)
+{
+    test::WriteWholeFile(InCurrentFolder("image1.jpg"), "old one");
+    Button1Click(ui, services);
+    EXPECT_EQ(LastSuccessDownloaded, u"image2.jpg");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), "old one");
+
+    // A folder does not take its number: image3.jpg is chosen, and the save
+    // into the folder's place fails, leaving the folder as it was.
+    fs::create_directory(InCurrentFolder("image3.jpg"));
+    Button1Click(ui, services);
+    EXPECT_EQ(Tail(3), kFailureTail);
+    EXPECT_TRUE(fs::is_directory(InCurrentFolder("image3.jpg")));
+    EXPECT_TRUE(fs::is_empty(InCurrentFolder("image3.jpg")));
+    EXPECT_EQ(LastSuccessDownloaded, u"image2.jpg");
+}
+
+TEST_F(DownloadCommand, TitleNameReplacesAnEarlierPictureOfThatName)
+{
+    ui.checkBox1 = true;
+    test::WriteWholeFile(InCurrentFolder("My video.jpg"), "earlier");
+    Button1Click(ui, services);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("My video.jpg")), picture);
+}
+
+TEST_F(DownloadCommand, ShowLinkOptionShowsTheThumbnailLink)
+{
+    ui.checkBox2 = true;
+    Button1Click(ui, services);
+    ASSERT_EQ(ui.inputBoxTexts.size(), 1u);
+    EXPECT_EQ(ui.inputBoxTexts[0], Utf8ToString(server.Origin() + "/vi/abc/maxresdefault.jpg"));
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+}
+
+TEST_F(DownloadCommand, EmptyPictureBodyIsASuccessWithAnEmptyPicture)
+{
+    server.ServeBytes("/vi/abc/maxresdefault.jpg", "");
+    Button1Click(ui, services);
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+    EXPECT_EQ(ui.log.at(ui.log.size() - 4), "previm empty");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), "");
+}
+
+TEST_F(DownloadCommand, CapturedWatchPageGivesTheTitleWithItsApostrophe)
+{
+    std::ifstream in(std::string(QUILLANE_REALWORLD_DIR) + "/watch-GJLlxj_dtq8.html", std::ios::binary);
+    ASSERT_TRUE(in) << "captured page missing";
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string page = s.str();
+    // The picture comes from the stand-in, never from the real host.
+    const std::string realHost = "https://i.ytimg.com/";
+    for (size_t at = page.find(realHost); at != std::string::npos; at = page.find(realHost, at))
+        page.replace(at, realHost.size(), server.Origin() + "/");
+    server.ServePage("/watch?v=abc", page);
+    server.ServeBytes("/vi/GJLlxj_dtq8/maxresdefault.jpg", picture);
+    ui.checkBox1 = true;
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+    EXPECT_EQ(LastSuccessDownloaded, u"Surface Go Review - It\u2019s Awesome.jpg");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Surface Go Review - It\u2019s Awesome.jpg")), picture);
+}
+
+// Failures: each row breaks one step; the run must end in the failure steps and
+// keep what an earlier success left.
+struct FailureCase {
+    const char* name;
+    std::function<void(DownloadCommand&)> arrange;  // runs after the first, successful run
+    bool pictureTransferBegan;  // ProgressBar2 moved during the failed run
+    bool fileLeftBehind;        // the failed run wrote image2.jpg
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class DownloadFailures : public DownloadCommand, public ::testing::WithParamInterface<FailureCase> {
+public:
+    HttpsStandIn& Server() { return server; }
+    FakeServices& Services() { return services; }
+    FakeWindow& Ui() { return ui; }
+    std::string Origin() { return server.Origin(); }
+    void Page(const std::string& image) { server.ServePage("/watch?v=abc", PageWith(image, "t")); }
+};
+
+TEST_P(DownloadFailures, EndInTheFailureStepsAndKeepTheEarlierSuccess)
+{
+    Button1Click(ui, services);
+    ASSERT_EQ(LastSuccessDownloaded, u"image1.jpg");
+    const int previmAssignments = ui.previmAssignments;
+    const int bar2Max = ui.bar2.Max();
+
+    GetParam().arrange(*this);
+    ui.log.clear();
+    Button1Click(ui, services);
+
+    EXPECT_EQ(std::vector<std::string>(ui.log.begin(), ui.log.begin() + 3),
+              (std::vector<std::string>{"state Currently: Attempting to acess link", "pb1.state normal", "pb1.pos 10"}));
+    EXPECT_EQ(Tail(3), kFailureTail);
+    EXPECT_EQ(ui.bar1.Position(), 100);
+    EXPECT_EQ(ui.bar1.State(), ProgressState::pbsError);
+    ExpectEarlierSuccessKept(u"image1.jpg", previmAssignments);
+    const bool bar2Touched = std::any_of(ui.log.begin(), ui.log.end(), [](const std::string& e) { return e.rfind("pb2.", 0) == 0; });
+    EXPECT_EQ(bar2Touched, GetParam().pictureTransferBegan);
+    if (!GetParam().pictureTransferBegan) EXPECT_EQ(ui.bar2.Max(), bar2Max);
+    EXPECT_EQ(test::HostFileExists(InCurrentFolder("image2.jpg")), GetParam().fileLeftBehind);
+    EXPECT_EQ(ui.FHTTP, nullptr);
+    EXPECT_EQ(ui.IdHTTP1, nullptr);
+    // Nothing but the picture files may lie in the current folder: no temporary leftovers.
+    for (const auto& entry : fs::directory_iterator(roots.CurrentFolder()))
+        EXPECT_TRUE(entry.path().filename() == "image1.jpg" || entry.path().filename() == "image2.jpg")
+            << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DownloadFailures,
+    ::testing::Values(
+        FailureCase{"PageNotFound", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Ui().link += u"&missing";
+                    }, false, false},
+        FailureCase{"PageRedirected", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r;
+                        r.statusLine = "HTTP/1.1 301 Moved Permanently";
+                        r.headers = {{"Location", f.Origin() + "/elsewhere"}};
+                        f.Server().Serve("/watch?v=abc", r);
+                        f.Server().ServePage("/elsewhere", PageWith(f.Origin() + "/vi/abc/maxresdefault.jpg", "t"));
+                    }, false, false},
+        FailureCase{"LinkWithoutScheme", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Ui().link = u"www.youtube.com/watch?v=abc";
+                    }, false, false},
+        FailureCase{"EmptyLink", [](DownloadCommand& t) { static_cast<DownloadFailures&>(t).Ui().link = u""; },
+                    false, false},
+        FailureCase{"ConnectionRefused", [](DownloadCommand& t) {
+                        static test::ClosedPort closed;  // refuses for as long as the suite runs
+                        static_cast<DownloadFailures&>(t).Ui().link = Utf8ToString(closed.Origin() + "/watch?v=abc");
+                    }, false, false},
+        FailureCase{"UserNameRefused", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Services().userNameFails = true;
+                    }, false, false},
+        FailureCase{"PictureNotFoundWithABody", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r;
+                        r.statusLine = "HTTP/1.1 404 Not Found";
+                        r.body = std::string(5000, 'x');
+                        f.Server().Serve("/vi/abc/maxresdefault.jpg", r);
+                    }, true, false},
+        FailureCase{"PictureIsNoJpeg", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Server().ServeBytes("/vi/abc/maxresdefault.jpg", "<html>nope</html>", "text/html");
+                    }, true, true},
+        FailureCase{"SaveFails", [](DownloadCommand& t) { static_cast<DownloadFailures&>(t).Services().saveFails = true; },
+                    true, false},
+        FailureCase{"DownloadsFolderMissing", [](DownloadCommand& t) { static_cast<DownloadFailures&>(t).Ui().checkBox3 = true; },
+                    true, false},
+        FailureCase{"ImageLinkIsAFile", [](DownloadCommand& t) { static_cast<DownloadFailures&>(t).Page("file:///etc/passwd"); },
+                    false, false},
+        FailureCase{"ImageLinkIsFtp", [](DownloadCommand& t) { static_cast<DownloadFailures&>(t).Page("ftp://127.0.0.1/x.jpg"); },
+                    false, false},
+        FailureCase{"PageStalls", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r;
+                        r.body = PageWith(f.Origin() + "/vi/abc/maxresdefault.jpg", "t");
+                        r.stallAfterHeaders = std::chrono::seconds(4);  // beyond the stand-in's 2 s limit
+                        f.Server().Serve("/watch?v=abc", r);
+                    }, false, false},
+        FailureCase{"PictureStallsMidBody", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r;
+                        r.body = test::MakeJpeg(64, 36);
+                        r.stallInBodyAt = 100;
+                        r.stallInBody = std::chrono::seconds(4);
+                        f.Server().Serve("/vi/abc/maxresdefault.jpg", r);
+                    }, true, false},
+        FailureCase{"ImageLinkMissing", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Server().ServePage("/watch?v=abc", "<html>consent</html>");
+                    }, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DownloadCommand, UntrustedCertificateFailsThePage)
+{
+    HttpsStandIn untrusted({.tls = true, .certificate = HttpsStandIn::Certificate::Untrusted});
+    untrusted.ServePage("/watch?v=abc", PageWith(server.Origin() + "/vi/abc/maxresdefault.jpg", "t"));
+    ui.link = Utf8ToString(untrusted.Origin() + "/watch?v=abc");
+    Button1Click(ui, services);
+    EXPECT_EQ(Tail(3), kFailureTail);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(DownloadCommand, TitleCannotSteerTheSaveOutOfTheFolder)
+{
+    // A title from the page is made a plain name inside the target folder.
+    ServeWatchPage("../../escaped", "/vi/abc/maxresdefault.jpg");
+    ui.checkBox1 = true;
+    Button1Click(ui, services);
+    EXPECT_EQ(LastSuccessDownloaded, u".._.._escaped.jpg");
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder(".._.._escaped.jpg")));
+    EXPECT_FALSE(test::HostFileExists(roots.Root() / "escaped.jpg"));
+}
+
+}  // namespace
+}  // namespace quillane

@@ -1,0 +1,160 @@
+#include "retrieval/QuickPreview.h"
+#include "retrieval/LastSuccessDownloaded.h"
+
+#include "FakeServices.h"
+#include "FakeWindow.h"
+#include "support/HttpsStandIn.h"
+#include "support/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+namespace quillane {
+namespace {
+
+using test::HttpsStandIn;
+using test::StandInResponse;
+
+class QuickPreview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        thumbnail = test::MakeJpeg(128, 72);
+        server.ServeBytes("/vi/abc/maxresdefault.jpg", thumbnail);
+        ui.link = u"https://www.youtube.com/watch?v=abc";
+    }
+    size_t Requests() const { return server.RequestCount(); }
+
+    HttpsStandIn server;
+    test::FakeServices services{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
+    test::FakeWindow ui;
+    std::string thumbnail;
+};
+
+TEST_F(QuickPreview, TextChangeShowsTheThumbnail)
+{
+    Edit1Change(ui, services);
+    ASSERT_FALSE(ui.previm.Empty());
+    EXPECT_EQ(ui.previm.Width(), 128);
+    EXPECT_EQ(ui.previm.Height(), 72);
+    EXPECT_EQ(ui.bar2.Max(), static_cast<int>(thumbnail.size()));
+    EXPECT_EQ(ui.bar2.Position(), static_cast<int>(thumbnail.size()));
+    EXPECT_EQ(server.RawRequests().at(0).substr(0, 40), "GET /vi/abc/maxresdefault.jpg HTTP/1.1\r\n");
+    EXPECT_EQ(ui.LKIm, nullptr);
+}
+
+TEST_F(QuickPreview, TouchesNothingButPrevimAndTheTransferBar)
+{
+    Edit1Change(ui, services);
+    for (const std::string& entry : ui.log)
+        EXPECT_TRUE(entry.rfind("pb2.", 0) == 0 || entry.rfind("previm ", 0) == 0) << entry;
+    EXPECT_TRUE(LastSuccessDownloaded.empty());
+}
+
+TEST_F(QuickPreview, ChangesThatStartNothing)
+{
+    for (const char16_t* text : {u"http://www.youtube.com/watch?v=abc", u"HTTPS://www.youtube.com/watch?v=abc",
+                                 u" https://www.youtube.com/watch?v=abc", u"https:/"}) {
+        ui.link = text;
+        Edit1Change(ui, services);
+    }
+    ui.link = u"https://www.youtube.com/watch?v=abc";
+    ui.checkBox4 = true;
+    Edit1Change(ui, services);
+    EXPECT_EQ(Requests(), 0u);
+    EXPECT_TRUE(ui.log.empty());
+}
+
+TEST_F(QuickPreview, ClickPreviewsWhateverTheOptionOrScheme)
+{
+    ui.checkBox4 = true;
+    ui.link = u"HTTP://www.youtube.com/watch?v=abc";
+    previmClick(ui, services);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(ui.previm.Width(), 128);
+}
+
+TEST_F(QuickPreview, FailedRequestKeepsTheEarlierThumbnail)
+{
+    Edit1Change(ui, services);
+    ASSERT_EQ(ui.previmAssignments, 1);
+    ui.link = u"https://www.youtube.com/watch?v=gone";
+    Edit1Change(ui, services);
+    EXPECT_NO_THROW(previmClick(ui, services));
+    EXPECT_EQ(ui.previmAssignments, 1);
+    EXPECT_EQ(ui.previm.Width(), 128);
+}
+
+TEST_F(QuickPreview, RedirectIsNotFollowed)
+{
+    StandInResponse moved;
+    moved.statusLine = "HTTP/1.1 302 Found";
+    moved.headers = {{"Location", "/vi/abc/maxresdefault.jpg"}};
+    server.Serve("/vi/moved/maxresdefault.jpg", moved);
+    ui.link = u"https://www.youtube.com/watch?v=moved";
+    Edit1Change(ui, services);
+    EXPECT_EQ(Requests(), 1u);
+    EXPECT_EQ(ui.previmAssignments, 0);
+}
+
+TEST_F(QuickPreview, BodyThatIsNoJpeg)
+{
+    server.ServeBytes("/vi/abc/maxresdefault.jpg", "<html>not a picture</html>", "text/html");
+    EXPECT_NO_THROW(Edit1Change(ui, services));
+    EXPECT_EQ(ui.previmAssignments, 0);
+    try {
+        previmClick(ui, services);
+        FAIL() << "a click lets the decoder's error out";
+    } catch (const EJPEGError& e) {
+        EXPECT_EQ(e.Message(), u"JPEG error #53");
+        EXPECT_EQ(e.Code(), 53);
+    }
+    EXPECT_EQ(ui.previmAssignments, 0);
+    EXPECT_EQ(ui.LKIm, nullptr);
+}
+
+TEST_F(QuickPreview, EmptyBodyReplacesThePictureByAnEmptyOne)
+{
+    Edit1Change(ui, services);
+    server.ServeBytes("/vi/abc/maxresdefault.jpg", "");
+    EXPECT_NO_THROW(previmClick(ui, services));
+    EXPECT_EQ(ui.previmAssignments, 2);
+    EXPECT_TRUE(ui.previm.Empty());
+    EXPECT_EQ(ui.bar2.Max(), 0);
+}
+
+TEST_F(QuickPreview, ChunkedBodyAnnouncesNoLength)
+{
+    StandInResponse chunked;
+    chunked.headers = {{"Content-Type", "image/jpeg"}};
+    chunked.body = thumbnail;
+    chunked.framing = StandInResponse::Framing::Chunked;
+    server.Serve("/vi/abc/maxresdefault.jpg", chunked);
+    Edit1Change(ui, services);
+    EXPECT_EQ(ui.bar2.Max(), 0);
+    EXPECT_EQ(ui.bar2.Position(), 0);  // the bar clamps into its empty range
+    EXPECT_EQ(ui.previm.Width(), 128);
+}
+
+TEST_F(QuickPreview, ErrorAnswerBodyMovesTheBar)
+{
+    StandInResponse missing;
+    missing.statusLine = "HTTP/1.1 404 Not Found";
+    missing.body = std::string(3000, 'n');
+    server.Serve("/vi/abc/maxresdefault.jpg", missing);
+    Edit1Change(ui, services);
+    EXPECT_EQ(ui.bar2.Max(), 3000);
+    EXPECT_EQ(ui.bar2.Position(), 3000);
+    EXPECT_EQ(ui.previmAssignments, 0);
+}
+
+TEST_F(QuickPreview, EveryChangeIsItsOwnRequest)
+{
+    Edit1Change(ui, services);
+    Edit1Change(ui, services);
+    Edit1Change(ui, services);
+    EXPECT_EQ(Requests(), 3u);
+    EXPECT_EQ(services.clientsMade, 3);
+}
+
+}  // namespace
+}  // namespace quillane
