@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 
 namespace quillane {
 namespace {
 
 struct ConvertRow {
+    friend void PrintTo(const ConvertRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     String text;
     std::optional<std::int32_t> value;  // nullopt: a conversion error

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quillane {
 namespace {
 
 struct MessageRow {
+    friend void PrintTo(const MessageRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     int code;
     const char16_t* message;

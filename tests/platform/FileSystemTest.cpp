@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +58,7 @@ protected:
 };
 
 struct ExistsRow {
+    friend void PrintTo(const ExistsRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     const char16_t* path;
     bool file;
@@ -134,6 +137,7 @@ TEST_F(FileSystemTest, SaveForAnUnknownAccountFailsAsAMissingFolder)
 // A failed save: the folder "box" holds "pic.jpg" with the earlier bytes; the
 // row arranges the failure and names the target.
 struct FailedSaveRow {
+    friend void PrintTo(const FailedSaveRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     String target;
     int code;
@@ -283,6 +287,7 @@ TEST_F(FileSystemTest, ReadFileBytesReadsEveryByte)
 }
 
 struct FailureRow {
+    friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     const char16_t* path;
     int code;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +138,7 @@ TEST(JpegPicture, EmptyBytesGiveTheEmptyPicture)
 }
 
 struct ColourRow {
+    friend void PrintTo(const ColourRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     EncodeOptions options;
     std::uint8_t rgb[3];
@@ -163,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, JpegColourTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 struct HeaderFaultRow {
+    friend void PrintTo(const HeaderFaultRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     Bytes data;
     std::optional<int> code;  // nullopt: any libjpeg code but 53
@@ -248,6 +252,7 @@ TEST(JpegPicture, HugeProgressivePictureFailsWithinTheLibrarysMemoryBound)
 }
 
 struct CoverRow {
+    friend void PrintTo(const CoverRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     int pictureWidth, pictureHeight;
     int wantWidth, wantHeight;
@@ -279,6 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, DecodeToCoverTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 struct LoadRow {
+    friend void PrintTo(const LoadRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     const char16_t* path;
     bool loads;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@ private:
 };
 
 struct PathRow {
+    friend void PrintTo(const PathRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     const char16_t* windows;
     const char* host;

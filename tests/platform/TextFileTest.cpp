@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -69,6 +71,7 @@ TEST_F(TextFileTest, WritesIntoTheSettingsRoot)
 }
 
 struct ReadRow {
+    friend void PrintTo(const ReadRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     std::string content;
     std::vector<String> lines;  // what successive reads give
@@ -103,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Contents, ReadLineTest,
 
 // A failing open: `arrange` prepares the cause, `open` is Rewrite or Reset.
 struct OpenFailureRow {
+    friend void PrintTo(const OpenFailureRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     const char16_t* path;
     bool rewrite;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -89,6 +91,7 @@ TEST_F(SettingsStoreTest, FirstRunCreatesTheEmptyFolderAndChangesNothing)
 }
 
 struct MarkerRow {
+    friend void PrintTo(const MarkerRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     const char16_t* marker;
     const char* file;
@@ -153,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Markers, MarkerTest,
     [](const auto& info) { return std::string(info.param.name); });
 
 struct PositionRow {
+    friend void PrintTo(const PositionRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     int left;
     int top;
@@ -216,6 +220,7 @@ TEST_F(SettingsStoreTest, WritePositionOverAReadOnlyFileIsAccessDenied)
 }
 
 struct ContentRow {
+    friend void PrintTo(const ContentRow& row, std::ostream* os) { *os << row.name; }
     const char* name;
     std::string content;
     std::optional<int> left;
