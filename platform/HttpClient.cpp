@@ -126,7 +126,7 @@ ParsedLink ParseLink(const String& link)
     // Spaces and control characters are refused outright: curl would either
     // reject them later or, worse, percent-encode them into a different link.
     for (char16_t c : link) {
-        if (c <= 0x20 || c == 0x7F) FailLink("Link contains spaces or control characters");
+        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F)) FailLink("Link contains spaces or control characters");
     }
     const std::string utf8 = StringToUtf8(link);
 

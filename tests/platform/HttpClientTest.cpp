@@ -427,7 +427,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLinkRow{"trailing_space", "http://localhost:%PORT%/x "},
         RefusedLinkRow{"tab", "http://localhost:%PORT%/x\ty"},
         RefusedLinkRow{"header_injection", "http://localhost:%PORT%/x\r\nX-Injected: 1"},
-        RefusedLinkRow{"delete_character", "http://localhost:%PORT%/x\x7F"}),
+        RefusedLinkRow{"delete_character", "http://localhost:%PORT%/x\x7F"},
+        RefusedLinkRow{"c1_control_character", "http://localhost:%PORT%/x\xC2\x85"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- certificates and connections
