@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 namespace quillane {
 namespace {
@@ -114,10 +115,15 @@ TEST_P(RequestFormTest, SendsExactlyTheRequestHead)
 {
     const FormRow& row = GetParam();
     std::optional<HttpsStandIn> server;
-    try {
-        server.emplace(HttpsStandIn::Options{row.tls, HttpsStandIn::Certificate::Good, row.fixedPort});
-    } catch (const std::system_error& e) {
-        GTEST_SKIP() << "port " << row.fixedPort << " not available: " << e.what();
+    // Rows on a default port take turns with each other when run in parallel.
+    for (int attempt = 0; !server; ++attempt) {
+        try {
+            server.emplace(HttpsStandIn::Options{row.tls, HttpsStandIn::Certificate::Good, row.fixedPort});
+        } catch (const std::system_error& e) {
+            if (e.code() != std::errc::address_in_use || attempt == 200)
+                GTEST_SKIP() << "port " << row.fixedPort << " not available: " << e.what();
+            std::this_thread::sleep_for(50ms);
+        }
     }
     server->ServePage(row.target, "ok");
     HttpClient client(StandInSettings());
