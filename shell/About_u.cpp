@@ -2,6 +2,7 @@
 
 #include "AboutPlacement.h"
 #include "ImageBox.h"
+#include "LabelFit.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -18,7 +19,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(at);
-    label->adjustSize();
+    FitLabelToText(*label);
     return label;
 }
 
@@ -38,7 +39,7 @@ TAbout::TAbout(QWidget* owner)
     title.setFamily(QStringLiteral("Tahoma"));
     title.setPointSize(14);
     Label1->setFont(title);
-    Label1->adjustSize();
+    FitLabelToText(*Label1);
 
     Image1 = new ImageBox(ImageBox::Fit::Proportional, this);
     Image1->setObjectName(QStringLiteral("Image1"));

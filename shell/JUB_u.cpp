@@ -5,6 +5,7 @@
 #include "HandlerGate.h"
 #include "HintEdit.h"
 #include "ImageBox.h"
+#include "LabelFit.h"
 #include "PreviewImage.h"
 #include "ProgressBar.h"
 #include "SpeedButton.h"
@@ -34,7 +35,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->move(at);
-    label->adjustSize();
+    FitLabelToText(*label);
     return label;
 }
 
@@ -209,7 +210,7 @@ TForm1::TForm1(Services& services, MonthClock monthNow)
     titleFont.setFamily(QStringLiteral("Tahoma"));
     titleFont.setPointSize(20);
     Label1->setFont(titleFont);
-    Label1->adjustSize();
+    FitLabelToText(*Label1);
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Link"), {16, 92});
     Label3 = MakeLabel(this, "Label3", QStringLiteral("Progress"), {16, 138});
     Label4 = MakeLabel(this, "Label4", QStringLiteral("\u00A9 2026 the Quillane developers"), {448, 307});
@@ -365,7 +366,7 @@ bool TForm1::CheckBox4Checked() const { return CheckBox4->isChecked(); }
 void TForm1::SetStateCaption(const String& caption)
 {
     state->setText(ToQString(caption));
-    state->adjustSize();
+    FitLabelToText(*state);
 }
 
 void TForm1::SetPrevimPicture(const JpegPicture& picture)

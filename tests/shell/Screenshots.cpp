@@ -1,0 +1,73 @@
+// Draws the two windows into PNG files, for looking at them:
+//   shell_screenshots <folder> [--seasonal] [--picture] [--screen]
+// writes <folder>/main-window.png and <folder>/about-window.png; --screen also
+// grabs the whole screen (useful on a real display) to <folder>/screen.png.
+// Settings go to a throwaway folder; nothing is fetched.
+
+#include "ShellTestSupport.h"
+#include "support/TempFolder.h"
+#include "support/TestPictures.h"
+
+#include "shell/About_u.h"
+#include "shell/CarbonTheme.h"
+#include "shell/HintEdit.h"
+#include "shell/StartUp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace quillane;
+using namespace quillane::test;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: shell_screenshots <folder> [--seasonal] [--picture] [--screen]\n");
+        return 2;
+    }
+    const QString folder = args.front();
+    QDir().mkpath(folder);
+
+    PrepareApplication();
+    ApplyTheme(app, QStringLiteral("Carbon"));
+    SandboxedRoots roots;
+    TestServices services;
+    services.thumbnailHost = u"127.0.0.1:1";  // the preview a link starts finds nothing there
+    SettableMonth month;
+    month.month = args.contains(QStringLiteral("--seasonal")) ? 12 : 6;
+    MainWindows windows = CreateMainWindows(services, month.Clock());
+    TForm1& form = *windows.Form1;
+
+    if (args.contains(QStringLiteral("--picture"))) {
+        const std::string jpeg = MakeJpeg(1280, 720);
+        form.Edit1->setText(QStringLiteral("https://www.youtube.com/watch?v=dQw4w9WgXcQ"));
+        form.SetPrevimPicture(JpegPicture::FromBytes(Bytes(jpeg.begin(), jpeg.end())));
+        form.SetStateCaption(u"Currently: Finished Download Sucessfully");
+        form.SetSpeedButton3Enabled(true);
+        form.SetSpeedButton4Enabled(true);
+    }
+
+    form.move(40, 40);
+    form.show();
+    form.activateWindow();
+    ShowAbout(*windows.About, form);
+
+    // Let the windows map and paint before grabbing them.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+
+    bool ok = form.grab().save(folder + QStringLiteral("/main-window.png"));
+    ok = windows.About->grab().save(folder + QStringLiteral("/about-window.png")) && ok;
+    if (args.contains(QStringLiteral("--screen")) && QGuiApplication::primaryScreen())
+        ok = QGuiApplication::primaryScreen()->grabWindow(0).save(folder + QStringLiteral("/screen.png")) && ok;
+    return ok ? 0 : 1;
+}
