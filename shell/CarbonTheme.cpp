@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPainter>
 #include <QPalette>
+#include <QStyleOption>
 #include <QProxyStyle>
 #include <QStyleFactory>
 
@@ -35,6 +37,44 @@ public:
     {
         if (hint == SH_ToolTip_WakeUpDelay) return 500;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // Fusion frames its check boxes in a shade of the window colour, which
+    // vanishes on a dark window; these are drawn with a visible edge instead.
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        if (element != PE_IndicatorCheckBox) {
+            QProxyStyle::drawPrimitive(element, option, painter, widget);
+            return;
+        }
+        const QPalette& pal = option->palette;
+        const bool enabled = option->state & State_Enabled;
+        const bool on = option->state & State_On;
+        const bool partial = option->state & State_NoChange;
+        const QRectF box = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor edge = (option->state & State_MouseOver) && enabled ? pal.color(QPalette::Highlight) : QColor(0x7a, 0x80, 0x89);
+        if (!enabled) edge = pal.color(QPalette::Mid);
+        const QColor fill = (on || partial) && enabled ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
+        painter->setPen(QPen(edge, 1));
+        painter->setBrush(fill);
+        painter->drawRoundedRect(box, 2, 2);
+        if (on || partial) {
+            const QColor mark = enabled ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Disabled, QPalette::Text);
+            painter->setPen(QPen(mark, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            const qreal w = box.width(), h = box.height();
+            const QPointF o = box.topLeft();
+            if (partial) {
+                painter->drawLine(o + QPointF(w * 0.25, h * 0.5), o + QPointF(w * 0.75, h * 0.5));
+            } else {
+                const QPointF tick[] = {o + QPointF(w * 0.22, h * 0.52), o + QPointF(w * 0.42, h * 0.72), o + QPointF(w * 0.78, h * 0.3)};
+                painter->drawPolyline(tick, 3);
+            }
+        }
+        painter->restore();
     }
 };
 

@@ -14,6 +14,7 @@
 #include "shell/StartUp.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QScreen>
 #include <QThread>
@@ -32,7 +33,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: shell_screenshots <folder> [--seasonal] [--picture] [--screen]\n");
         return 2;
     }
-    const QString folder = args.front();
+    // Made absolute first: the sandbox below moves the current folder.
+    const QString folder = QDir(args.front()).absolutePath();
     QDir().mkpath(folder);
 
     PrepareApplication();
@@ -52,6 +54,8 @@ int main(int argc, char** argv)
         form.SetStateCaption(u"Currently: Finished Download Sucessfully");
         form.SetSpeedButton3Enabled(true);
         form.SetSpeedButton4Enabled(true);
+        form.CheckBox1->setChecked(true);
+        form.CheckBox3->setChecked(true);
     }
 
     form.move(40, 40);
