@@ -1,0 +1,79 @@
+"""Reads the figures bench/run collected and prints the one table."""
+import json
+import statistics
+import sys
+from pathlib import Path
+
+out = Path(sys.argv[1])
+
+
+def gbench(name):
+    """name -> (median, spread in %) per benchmark, from the repetitions."""
+    data = json.loads((out / f"{name}.json").read_text())
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        # Real time where the benchmark asks for it (the stand-in works in other
+        # threads), else the CPU time of the measuring thread.
+        t = b["real_time"] if b["name"].endswith("/real_time") else b["cpu_time"]
+        key = b["run_name"].replace("/real_time", "")
+        runs.setdefault(key, []).append(t)
+    return {k: figure(v) for k, v in runs.items()}
+
+
+def figure(values):
+    med = statistics.median(values)
+    spread = (max(values) - min(values)) / med * 100 if med else 0.0
+    return med, spread, values
+
+
+rows = []
+
+
+def ratio_row(what, q, f, unit, target):
+    ratio = q[0] / f[0]
+    rows.append((what, f"{q[0]:.3g} {unit} ±{q[1]:.0f}%", f"{f[0]:.3g} {unit} ±{f[1]:.0f}%",
+                 f"{ratio:.2f}x", f"<= {target:.2f}x", "yes" if ratio <= target else "NO"))
+
+
+dl = gbench("download")
+ratio_row("Download command, 1.5 MB page + 200 KB picture", dl["BM_Quillane_Download"], dl["BM_Floor_Download"], "ms", 1.10)
+
+pt = gbench("pagetext")
+ratio_row("page text + 2 Parse, 2 MB UTF-8", pt["BM_Quillane_PageText/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 3.0)
+ratio_row("page text + 2 Parse, 2 MB ISO-8859-1", pt["BM_Quillane_PageText/latin1:1"], pt["BM_Floor_PageText/latin1:1"], "ms", 3.0)
+
+fn = gbench("filenaming")
+ratio_row("numbered name, image1..999 present", fn["BM_Quillane_NumberedName"], fn["BM_Floor_NumberedName"], "us", 1.5)
+
+st = json.loads((out / "startup.json").read_text())["results"]
+q = figure([t * 1000 for t in st[0]["times"]])
+f = figure([t * 1000 for t in st[1]["times"]])
+ratio_row("start-up to first frame (offscreen)", q, f, "ms", 1.15)
+
+
+def rss(name):
+    return [int(x) / 1024 for x in (out / name).read_text().split()]
+
+
+qm = statistics.median(rss("bench_quillane_firstframe.rss"))
+fm = statistics.median(rss("floor_bare_window.rss"))
+rows.append(("start-up peak resident memory", f"{qm:.1f} MiB", f"{fm:.1f} MiB", f"+{qm - fm:.1f} MiB", "<= +8 MiB",
+             "yes" if qm - fm <= 8 else "NO"))
+
+pv = gbench("preview")
+ratio_row("draw 1280x720 into the 182x80 preview", pv["BM_Quillane_DrawPreview"], pv["BM_Floor_DrawPreview"], "ms", 0.25)
+
+for kind, target in (("page", 3.0), ("picture", 1.2)):
+    for mb in (1, 10, 50):
+        qm = statistics.median(rss(f"mem-{kind}-{mb}-quillane.rss"))
+        fm = statistics.median(rss(f"mem-{kind}-{mb}-floor.rss"))
+        extra = (qm - fm) / mb
+        rows.append((f"peak memory, {mb} MB {kind} (extra over a dropping fetch)", f"+{qm - fm:.1f} MiB",
+                     f"n = {mb} MiB", f"{extra:.2f}n", f"<= {target:g}n", "yes" if extra <= target else "NO"))
+
+header = ("row", "Quillane", "floor", "ratio", "target", "met?")
+widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+for r in [header, tuple("-" * w for w in widths)] + rows:
+    print(" | ".join(c.ljust(w) for c, w in zip(r, widths)))
