@@ -128,7 +128,10 @@ private slots:
     void failedDownloadShowsOnlyItsState()
     {
         Form().CheckBox4->setChecked(true);
-        m_standIn->Serve("/vi/abc/maxresdefault.jpg", {"HTTP/1.1 404 Not Found", {}, "gone"});
+        StandInResponse notFound;
+        notFound.statusLine = "HTTP/1.1 404 Not Found";
+        notFound.body = "gone";
+        m_standIn->Serve("/vi/abc/maxresdefault.jpg", notFound);
         Form().Edit1->setText(Link());
         QTest::mouseClick(Form().SpeedButton1, Qt::LeftButton);
         QCOMPARE(Form().state->text(), QStringLiteral("Currently: Stopped due to error"));
