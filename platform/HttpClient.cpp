@@ -195,6 +195,20 @@ std::optional<std::int64_t> ParseContentLength(std::string_view value)
     return n;
 }
 
+// Room for a declared body up front, so that taking it in copies nothing and
+// holds it once, not up to three times while the buffer keeps doubling. The
+// length is the server's word only: a claim beyond kMaxReserve, or one the
+// memory cannot meet, is not held up front and the body grows as it arrives.
+void ReserveForBody(Bytes& body, std::int64_t declared)
+{
+    constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+    if (declared <= 0 || declared > kMaxReserve) return;
+    try {
+        body.reserve(static_cast<size_t>(declared));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 void OnHeaderLine(TransferState& s, std::string_view line)
 {
     // Trailers of a chunked body arrive here too; the final answer is settled by then.
@@ -215,6 +229,7 @@ void OnHeaderLine(TransferState& s, std::string_view line)
         if (!s.inFinalHeaders) return;  // end of an interim 1xx answer
         s.finalHeadersDone = true;
         std::int64_t max = (!s.chunked && s.contentLength) ? *s.contentLength : 0;
+        ReserveForBody(s.body, max);
         if (s.client->OnWorkBegin) s.client->OnWorkBegin(max);
         return;
     }
