@@ -1,10 +1,15 @@
 // Draws the two windows into PNG files, for looking at them:
-//   shell_screenshots <folder> [--seasonal] [--picture] [--screen]
+//   shell_screenshots <folder> [--seasonal] [--picture] [--live] [--screen]
 // writes <folder>/main-window.png and <folder>/about-window.png; --screen also
 // grabs the whole screen (useful on a real display) to <folder>/screen.png.
-// Settings go to a throwaway folder; nothing is fetched.
+// --live plays the video service with the HTTPS stand-in on loopback: a link is
+// pasted (its preview is fetched and shown), then "Download" is clicked, and
+// the window is drawn after the paste (main-window-preview.png) and after the
+// real run. Settings go to a throwaway folder;
+// nothing but the stand-in is ever fetched.
 
 #include "ShellTestSupport.h"
+#include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 
@@ -30,7 +35,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: shell_screenshots <folder> [--seasonal] [--picture] [--screen]\n");
+        std::fprintf(stderr, "usage: shell_screenshots <folder> [--seasonal] [--picture] [--live] [--screen]\n");
         return 2;
     }
     // Made absolute first: the sandbox below moves the current folder.
@@ -42,6 +47,18 @@ int main(int argc, char** argv)
     SandboxedRoots roots;
     TestServices services;
     services.thumbnailHost = u"127.0.0.1:1";  // the preview a link starts finds nothing there
+    const bool live = args.contains(QStringLiteral("--live"));
+    std::unique_ptr<HttpsStandIn> server;
+    if (live) {
+        server = std::make_unique<HttpsStandIn>();
+        services.httpSettings = StandInSettings();
+        services.thumbnailHost = Utf8ToString("localhost:" + std::to_string(server->Port()));
+        server->ServeBytes("/vi/dQw4w9WgXcQ/maxresdefault.jpg", MakeJpeg(1280, 720));
+        server->ServeBytes("/saved/maxresdefault.jpg", MakeJpeg(640, 360));
+        server->ServePage("/watch?v=dQw4w9WgXcQ",
+                          "<meta property=\"og:title\" content=\"A stand-in video\">"
+                          "<meta property=\"og:image\" content=\"" + server->Origin() + "/saved/maxresdefault.jpg\">");
+    }
     SettableMonth month;
     month.month = args.contains(QStringLiteral("--seasonal")) ? 12 : 6;
     MainWindows windows = CreateMainWindows(services, month.Clock());
@@ -60,6 +77,12 @@ int main(int argc, char** argv)
 
     form.move(40, 40);
     form.show();
+    if (live) {
+        form.Edit1->setText(QString::fromStdString(server->Origin() + "/watch?v=dQw4w9WgXcQ"));
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!form.grab().save(folder + QStringLiteral("/main-window-preview.png"))) return 1;
+        form.Button1Click(nullptr);
+    }
     form.activateWindow();
     ShowAbout(*windows.About, form);
 
