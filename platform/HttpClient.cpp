@@ -381,6 +381,7 @@ Bytes HttpClient::Perform(const String& url)
     }
 
     SetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, m_settings.connectTimeout.count())));
+    SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, m_settings.requestTimeout.count())));
     SetOpt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
     SetOpt(easy, CURLOPT_HEADERDATA, &state);
     SetOpt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);

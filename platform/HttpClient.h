@@ -36,6 +36,9 @@ struct HttpSettings {
     std::chrono::milliseconds connectTimeout{15000};
     /// A transfer that receives nothing for this long fails.
     std::chrono::milliseconds stallTimeout{30000};
+    /// The whole request, connection included, fails once it has run this
+    /// long: a server that sends a byte now and then never stalls.
+    std::chrono::milliseconds requestTimeout{120000};
 };
 
 /// Called again and again while a request waits for the network, on the thread

@@ -41,7 +41,9 @@ public:
     RgbImage Decode() const;
 
     /// Pictures larger than this (after scaling) are refused rather than decoded.
-    static constexpr std::int64_t kMaxDecodedPixels = 64ll * 1024 * 1024;
+    /// A header may declare 65535 x 65535 pixels, 8192 x 8192 even at 1/8: that
+    /// is refused, while thumbnails (at most 1280 x 720) stay far below.
+    static constexpr std::int64_t kMaxDecodedPixels = 16ll * 1024 * 1024;
 
 private:
     RgbImage DecodeScaled(int scaleDenom) const;

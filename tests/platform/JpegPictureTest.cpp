@@ -235,7 +235,9 @@ TEST(JpegPicture, HugeDeclaredSizeIsRefusedBeforeDecoding)
     AddressSpaceCap cap;
     for (auto decode : {+[](const JpegPicture& p) { p.Decode(); },
                         +[](const JpegPicture& p) { p.DecodeToCover(65000, 65000); },
-                        +[](const JpegPicture& p) { p.DecodeToCover(10000, 1); }}) {
+                        +[](const JpegPicture& p) { p.DecodeToCover(10000, 1); },
+                        // The preview box: even at 1/8 the picture would be 8125 x 8125.
+                        +[](const JpegPicture& p) { p.DecodeToCover(182, 80); }}) {
         auto error = JpegErrorOf([&] { decode(picture); });
         ASSERT_TRUE(error);
         EXPECT_NE(error->Message().find(u"too large"), String::npos) << error->what();
@@ -245,8 +247,8 @@ TEST(JpegPicture, HugeDeclaredSizeIsRefusedBeforeDecoding)
 TEST(JpegPicture, HugeProgressivePictureFailsWithinTheLibrarysMemoryBound)
 {
     // At 1/8 the output would be allowed, but the progressive decoder's own
-    // buffers for 65000 x 65000 would take gigabytes.
-    JpegPicture picture = JpegPicture::FromBytes(WithDeclaredSize(Encode({16, 16, JCS_RGB, 3, true}), 65000, 65000));
+    // buffers for 32000 x 32000 would take gigabytes.
+    JpegPicture picture = JpegPicture::FromBytes(WithDeclaredSize(Encode({16, 16, JCS_RGB, 3, true}), 32000, 32000));
     AddressSpaceCap cap;
     EXPECT_TRUE(JpegErrorOf([&] { picture.DecodeToCover(100, 100); }));
 }
