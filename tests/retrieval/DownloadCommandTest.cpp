@@ -6,12 +6,20 @@
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
+#include "platform/WriteProtection.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+
+#include <sys/mount.h>
 
 namespace quillane {
 namespace {
@@ -250,7 +258,40 @@ public:
     FakeWindow& Ui() { return ui; }
     std::string Origin() { return server.Origin(); }
     void Page(const std::string& image) { server.ServePage("/watch?v=abc", PageWith(image, "t")); }
+    void Picture(StandInResponse r) { server.Serve("/vi/abc/maxresdefault.jpg", std::move(r)); }
+    /// A second server for the row, living as long as the test.
+    HttpsStandIn& Other(HttpsStandIn::Options options)
+    {
+        other = std::make_unique<HttpsStandIn>(options);
+        return *other;
+    }
+    /// The page comes from a server made with these options.
+    void PageFrom(HttpsStandIn::Options options)
+    {
+        HttpsStandIn& s = Other(options);
+        s.ServePage("/watch?v=abc", PageWith(server.Origin() + "/vi/abc/maxresdefault.jpg", "t"));
+        ui.link = Utf8ToString(s.Origin() + "/watch?v=abc");
+    }
+    /// The page is fine; the picture comes from a server made with these options.
+    void PictureFrom(HttpsStandIn::Options options)
+    {
+        HttpsStandIn& s = Other(options);
+        s.ServeBytes("/vi/abc/maxresdefault.jpg", picture);
+        Page(s.Origin() + "/vi/abc/maxresdefault.jpg");
+    }
+
+    std::unique_ptr<HttpsStandIn> other;
+    std::unique_ptr<test::SilentServer> silent;
 };
+
+// A whole picture answer whose body is cut, reset or mis-framed as a row says.
+StandInResponse PictureAnswer(const std::string& body)
+{
+    StandInResponse r;
+    r.headers = {{"Content-Type", "image/jpeg"}};
+    r.body = body;
+    return r;
+}
 
 TEST_P(DownloadFailures, EndInTheFailureStepsAndKeepTheEarlierSuccess)
 {
@@ -271,7 +312,9 @@ TEST_P(DownloadFailures, EndInTheFailureStepsAndKeepTheEarlierSuccess)
     ExpectEarlierSuccessKept(u"image1.jpg", previmAssignments);
     const bool bar2Touched = std::any_of(ui.log.begin(), ui.log.end(), [](const std::string& e) { return e.rfind("pb2.", 0) == 0; });
     EXPECT_EQ(bar2Touched, GetParam().pictureTransferBegan);
-    if (!GetParam().pictureTransferBegan) EXPECT_EQ(ui.bar2.Max(), bar2Max);
+    if (!GetParam().pictureTransferBegan) {
+        EXPECT_EQ(ui.bar2.Max(), bar2Max);
+    }
     EXPECT_EQ(test::HostFileExists(InCurrentFolder("image2.jpg")), GetParam().fileLeftBehind);
     EXPECT_EQ(ui.FHTTP, nullptr);
     EXPECT_EQ(ui.IdHTTP1, nullptr);
@@ -342,7 +385,276 @@ INSTANTIATE_TEST_SUITE_P(
                     }, true, false},
         FailureCase{"ImageLinkMissing", [](DownloadCommand& t) {
                         static_cast<DownloadFailures&>(t).Server().ServePage("/watch?v=abc", "<html>consent</html>");
+                    }, false, false},
+        FailureCase{"PictureCutBeforeItsLength", [](DownloadCommand& t) {
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.cutAfterBodyBytes = 300;
+                        static_cast<DownloadFailures&>(t).Picture(r);
+                    }, true, false},
+        FailureCase{"PictureResetMidBody", [](DownloadCommand& t) {
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(640, 360));
+                        // A pause first, so that the headers are taken in before the reset
+                        // throws away whatever the client has not read yet.
+                        r.stallInBodyAt = 3000;
+                        r.stallInBody = std::chrono::milliseconds(500);
+                        r.cutAfterBodyBytes = 3000;
+                        r.resetAtCut = true;
+                        static_cast<DownloadFailures&>(t).Picture(r);
+                    }, true, false},
+        FailureCase{"PictureChunkBroken", [](DownloadCommand& t) {
+                        StandInResponse r;
+                        r.raw = "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n"
+                                "Connection: close\r\n\r\n4\r\n\xFF\xD8\xFF\xE0\r\nzz\r\nnot a chunk\r\n0\r\n\r\n";
+                        static_cast<DownloadFailures&>(t).Picture(r);
+                    }, true, false},
+        FailureCase{"PictureLongerThanItsBody", [](DownloadCommand& t) {
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.headers.push_back({"Content-Length", std::to_string(r.body.size() + 1000)});
+                        static_cast<DownloadFailures&>(t).Picture(r);
+                    }, true, false},
+        // Only the declared bytes are the body: four bytes are no readable
+        // picture, and the file holding them stays, as for any body that is no JPEG.
+        FailureCase{"PictureShorterThanItsBody", [](DownloadCommand& t) {
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.headers.push_back({"Content-Length", "4"});
+                        static_cast<DownloadFailures&>(t).Picture(r);
+                    }, true, true},
+        FailureCase{"PageHeadersOfAMegabyte", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r;
+                        r.body = PageWith(f.Origin() + "/vi/abc/maxresdefault.jpg", "t");
+                        for (int i = 0; i < 1024; ++i) r.headers.push_back({"X-Filler-" + std::to_string(i), std::string(1000, 'h')});
+                        f.Server().Serve("/watch?v=abc", r);
+                    }, false, false},
+        FailureCase{"PictureHeaderLineOfAMegabyte", [](DownloadCommand& t) {
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.headers.push_back({"X-Filler", std::string(1 << 20, 'h')});
+                        static_cast<DownloadFailures&>(t).Picture(r);
+                    }, false, false},
+        FailureCase{"PageServerNeverAnswers", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        f.silent = std::make_unique<test::SilentServer>();
+                        f.Ui().link = Utf8ToString(f.silent->Origin() + "/watch?v=abc");
+                    }, false, false},
+        // A byte now and then keeps the stall limit from ever firing; the
+        // limit on the whole request ends it.
+        FailureCase{"PictureTrickles", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.trickle = std::chrono::milliseconds(200);
+                        f.Picture(r);
+                        f.Services().httpSettings.requestTimeout = std::chrono::seconds(3);
+                    }, true, false},
+        FailureCase{"PageCertificateExpired", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).PageFrom({.certificate = HttpsStandIn::Certificate::Expired});
+                    }, false, false},
+        FailureCase{"PageCertificateForAnotherHost", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).PageFrom({.certificate = HttpsStandIn::Certificate::WrongHost});
+                    }, false, false},
+        FailureCase{"PageServerOffersOnlyTls10", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).PageFrom({.onlyTls10 = true});
+                    }, false, false},
+        FailureCase{"PictureCertificateUntrusted", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).PictureFrom({.certificate = HttpsStandIn::Certificate::Untrusted});
+                    }, false, false},
+        FailureCase{"PictureServerOffersOnlyTls10", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).PictureFrom({.onlyTls10 = true});
                     }, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Links from the page that must never be opened: other schemes, and text that
+// would change the request if it went out as written.
+struct NeverOpenedCase {
+    const char* name;
+    const char* link;  // %ORIGIN%, %PORT% and %PICTURE% (a host path) are filled in
+};
+
+void PrintTo(const NeverOpenedCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageLinksNeverOpened : public DownloadCommand, public ::testing::WithParamInterface<NeverOpenedCase> {};
+
+std::string Filled(std::string text, const std::string& key, const std::string& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
+
+TEST_P(ImageLinksNeverOpened, FailWithoutARequestOrAFile)
+{
+    // A real picture on disk, so that a file: link that were opened would save it.
+    const std::string local = roots.Root() / "local.jpg";
+    test::WriteWholeFile(local, picture);
+    std::string link = Filled(GetParam().link, "%ORIGIN%", server.Origin());
+    link = Filled(link, "%PORT%", std::to_string(server.Port()));
+    link = Filled(link, "%PICTURE%", local);
+    server.ServePage("/watch?v=abc", PageWith(link, "t"));
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(Tail(3), kFailureTail);
+    EXPECT_EQ(server.ConnectionCount(), 1u);  // the page's only
+    for (const std::string& request : server.RawRequests()) EXPECT_EQ(request.find("Injected"), std::string::npos) << request;
+    EXPECT_TRUE(fs::is_empty(roots.CurrentFolder()));
+    EXPECT_TRUE(LastSuccessDownloaded.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ImageLinksNeverOpened,
+    ::testing::Values(
+        NeverOpenedCase{"FileLink", "file://%PICTURE%"},
+        NeverOpenedCase{"FtpToTheStandIn", "ftp://127.0.0.1:%PORT%/vi/abc/maxresdefault.jpg"},
+        NeverOpenedCase{"DictToTheStandIn", "dict://127.0.0.1:%PORT%/d:Injected"},
+        NeverOpenedCase{"CrLfAddsAHeader", "%ORIGIN%/vi/abc/maxresdefault.jpg\r\nX-Injected: 1"},
+        NeverOpenedCase{"LfAddsAHeader", "%ORIGIN%/vi/abc/maxresdefault.jpg\nX-Injected: 1"},
+        NeverOpenedCase{"CrLfAddsARequest",
+                        "%ORIGIN%/vi/abc/maxresdefault.jpg HTTP/1.1\r\nHost: x\r\n\r\nGET /Injected"},
+        NeverOpenedCase{"SpaceInThePath", "%ORIGIN%/vi/abc/max resdefault.jpg"},
+        NeverOpenedCase{"LeadingSpace", " %ORIGIN%/vi/abc/maxresdefault.jpg"},
+        NeverOpenedCase{"TabInThePath", "%ORIGIN%/vi/abc/\tmaxresdefault.jpg"},
+        NeverOpenedCase{"DeleteCharacter", "%ORIGIN%/vi/abc/maxresdefault.jpg\x7F"},
+        NeverOpenedCase{"NextLineC1Control", "%ORIGIN%/vi/abc/maxresdefault.jpg\xC2\x85X-Injected: 1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Titles that a file system would take as a path, a device or no name at all.
+struct TitleCase {
+    const char* name;
+    std::string title;
+    const char* file;  // the name it is saved under; nullptr: the save fails
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileTitles : public DownloadCommand, public ::testing::WithParamInterface<TitleCase> {};
+
+std::set<std::string> EverythingBelow(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        names.insert(fs::relative(entry.path(), folder).string());
+    return names;
+}
+
+TEST_P(HostileTitles, StayAPlainNameInTheTargetFolder)
+{
+    ServeWatchPage(GetParam().title, "/vi/abc/maxresdefault.jpg");
+    ui.checkBox1 = true;
+    const std::set<std::string> before = EverythingBelow(roots.Root().Path());
+
+    Button1Click(ui, services);
+
+    std::set<std::string> expected = before;
+    if (GetParam().file) {
+        EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+        EXPECT_EQ(LastSuccessDownloaded, Utf8ToString(GetParam().file));
+        EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(GetParam().file)), picture);
+        expected.insert(std::string("cwd/") + GetParam().file);
+    } else {
+        EXPECT_EQ(Tail(3), kFailureTail);
+        EXPECT_TRUE(LastSuccessDownloaded.empty());
+    }
+    EXPECT_EQ(EverythingBelow(roots.Root().Path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, HostileTitles,
+    ::testing::Values(
+        TitleCase{"ParentFolders", "../../x", ".._.._x.jpg"},
+        TitleCase{"BackslashParents", "..\\..\\x", ".._.._x.jpg"},
+        TitleCase{"AbsolutePath", "/etc/x", "_etc_x.jpg"},
+        TitleCase{"DeviceName", "CON", "_CON.jpg"},
+        TitleCase{"DeviceNameAnyCase", "cOm7", "_cOm7.jpg"},
+        TitleCase{"DeviceNameWithExtension", "aux.txt", "_aux.txt.jpg"},
+        TitleCase{"DeviceNameWithExtensionAnyCase", "Lpt1.tar.gz", "_Lpt1.tar.gz.jpg"},
+        TitleCase{"ControlCharacters", "a\x01" "b\tc\x1F", "a_b_c_.jpg"},
+        TitleCase{"Empty", "", ".jpg"},
+        TitleCase{"TenThousandCharacters", std::string(10000, 'x'), nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Disks that refuse the save. The title names the picture, and an earlier
+// picture of that name lies in the target folder.
+struct DiskCase {
+    const char* name;
+    bool downloads;  // the target is the Downloads folder, else the current folder
+    /// Breaks the target folder; what it returns lives through the run. Sets
+    /// `skip` where the machine cannot do it.
+    std::shared_ptr<void> (*arrange)(const std::string& folder, std::string& skip);
+};
+
+void PrintTo(const DiskCase& c, std::ostream* os) { *os << c.name; }
+
+class DiskFaults : public DownloadCommand, public ::testing::WithParamInterface<DiskCase> {};
+
+constexpr char kEarlierPicture[] = "the earlier picture";
+
+std::shared_ptr<void> Protected(const std::string& path, std::string& skip)
+{
+    auto guard = std::make_shared<test::WriteProtection>(path);
+    if (!guard->Active()) skip = guard->Reason();
+    return guard;
+}
+
+// A small file system over the folder, holding the earlier picture and filled
+// to the last byte; unmounted when it goes.
+struct SmallFullDisk {
+    explicit SmallFullDisk(std::string at) : folder(std::move(at)) {}
+    ~SmallFullDisk()
+    {
+        if (mounted) umount2(folder.c_str(), MNT_DETACH);
+    }
+    std::string folder;
+    bool mounted = false;
+};
+
+std::shared_ptr<void> FullDisk(const std::string& folder, std::string& skip)
+{
+    auto disk = std::make_shared<SmallFullDisk>(folder);
+    if (mount("quillane-full", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
+        skip = std::string("cannot mount a small file system here: ") + std::strerror(errno);
+        return disk;
+    }
+    disk->mounted = true;
+    test::WriteWholeFile(folder + "/My video.jpg", kEarlierPicture);
+    if (FILE* filler = std::fopen((folder + "/filler").c_str(), "wb")) {
+        const std::string block(4096, 'f');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+        }
+        std::fclose(filler);
+    }
+    return disk;
+}
+
+TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
+{
+    const DiskCase& c = GetParam();
+    MakeDownloadsFolder();
+    const std::string folder = c.downloads ? roots.UserHome("ann") + "/Downloads" : roots.CurrentFolder();
+    test::WriteWholeFile(folder + "/My video.jpg", kEarlierPicture);
+    server.ServeBytes("/vi/abc/maxresdefault.jpg", test::MakeJpeg(640, 360));
+    ui.checkBox1 = true;
+    ui.checkBox3 = c.downloads;
+    std::string skip;
+    std::shared_ptr<void> broken = c.arrange(folder, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    const std::set<std::string> before = EverythingBelow(folder);
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(Tail(3), kFailureTail);
+    EXPECT_EQ(test::ReadWholeFile(folder + "/My video.jpg"), kEarlierPicture);
+    EXPECT_EQ(EverythingBelow(folder), before);
+    EXPECT_TRUE(LastSuccessDownloaded.empty());
+    EXPECT_FALSE(ui.speedButton3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disks, DiskFaults,
+    ::testing::Values(
+        DiskCase{"ReadOnlyCurrentFolder", false, [](const std::string& f, std::string& skip) { return Protected(f, skip); }},
+        DiskCase{"ReadOnlyDownloadsFolder", true, [](const std::string& f, std::string& skip) { return Protected(f, skip); }},
+        DiskCase{"ReadOnlyEarlierPicture", false,
+                 [](const std::string& f, std::string& skip) { return Protected(f + "/My video.jpg", skip); }},
+        DiskCase{"FullDisk", true, FullDisk}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadCommand, UntrustedCertificateFailsThePage)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace quillane {
 namespace {
 
@@ -155,6 +158,124 @@ TEST_F(QuickPreview, EveryChangeIsItsOwnRequest)
     EXPECT_EQ(Requests(), 3u);
     EXPECT_EQ(services.clientsMade, 3);
 }
+
+// Servers that misbehave while a thumbnail comes in: each preview ends, with
+// no message, and the earlier thumbnail stays.
+struct HostileCase {
+    const char* name;
+    /// Arranges the misbehaviour; may point the thumbnail host elsewhere.
+    std::function<void(QuickPreview&)> arrange;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostilePreview : public QuickPreview, public ::testing::WithParamInterface<HostileCase> {
+public:
+    void Thumbnail(StandInResponse r) { server.Serve("/vi/abc/maxresdefault.jpg", std::move(r)); }
+    /// The thumbnail host becomes a server made with these options.
+    void ThumbnailFrom(HttpsStandIn::Options options)
+    {
+        other = std::make_unique<HttpsStandIn>(options);
+        other->ServeBytes("/vi/abc/maxresdefault.jpg", thumbnail);
+        services.thumbnailHost = Utf8ToString("localhost:" + std::to_string(other->Port()));
+    }
+    test::FakeServices& Services() { return services; }
+    test::FakeWindow& Ui() { return ui; }
+    StandInResponse Whole() const
+    {
+        StandInResponse r;
+        r.headers = {{"Content-Type", "image/jpeg"}};
+        r.body = test::MakeJpeg(640, 360);
+        return r;
+    }
+
+    std::unique_ptr<HttpsStandIn> other;
+    std::unique_ptr<test::SilentServer> silent;
+};
+
+TEST_P(HostilePreview, EndsSilentlyAndKeepsTheEarlierThumbnail)
+{
+    previmClick(ui, services);
+    ASSERT_EQ(ui.previmAssignments, 1);
+    GetParam().arrange(*this);
+
+    EXPECT_NO_THROW(previmClick(ui, services));
+    EXPECT_NO_THROW(Edit1Change(ui, services));
+
+    EXPECT_EQ(ui.previmAssignments, 1);
+    EXPECT_EQ(ui.previm.Width(), 128);
+    EXPECT_EQ(ui.LKIm, nullptr);
+    for (const std::string& request : server.RawRequests()) EXPECT_EQ(request.find("Injected"), std::string::npos) << request;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, HostilePreview,
+    ::testing::Values(
+        HostileCase{"CutBeforeItsLength", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        StandInResponse r = f.Whole();
+                        r.cutAfterBodyBytes = 1000;
+                        f.Thumbnail(r);
+                    }},
+        HostileCase{"ResetMidBody", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        StandInResponse r = f.Whole();
+                        r.stallInBodyAt = 3000;
+                        r.stallInBody = std::chrono::milliseconds(500);
+                        r.cutAfterBodyBytes = 3000;
+                        r.resetAtCut = true;
+                        f.Thumbnail(r);
+                    }},
+        HostileCase{"BrokenChunk", [](QuickPreview& t) {
+                        StandInResponse r;
+                        r.raw = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n\xFF\xD8\r\n-1\r\n\r\n";
+                        static_cast<HostilePreview&>(t).Thumbnail(r);
+                    }},
+        HostileCase{"LongerThanItsBody", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        StandInResponse r = f.Whole();
+                        r.headers.push_back({"Content-Length", std::to_string(r.body.size() * 2)});
+                        f.Thumbnail(r);
+                    }},
+        HostileCase{"HeaderLineOfAMegabyte", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        StandInResponse r = f.Whole();
+                        r.headers.push_back({"X-Filler", std::string(1 << 20, 'h')});
+                        f.Thumbnail(r);
+                    }},
+        HostileCase{"NeverAnswers", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        f.silent = std::make_unique<test::SilentServer>();
+                        f.Services().thumbnailHost = Utf8ToString("localhost:" + std::to_string(f.silent->Port()));
+                    }},
+        HostileCase{"Trickles", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        StandInResponse r = f.Whole();
+                        r.trickle = std::chrono::milliseconds(200);
+                        f.Thumbnail(r);
+                        f.Services().httpSettings.requestTimeout = std::chrono::seconds(2);
+                    }},
+        HostileCase{"CertificateUntrusted", [](QuickPreview& t) {
+                        static_cast<HostilePreview&>(t).ThumbnailFrom({.certificate = HttpsStandIn::Certificate::Untrusted});
+                    }},
+        HostileCase{"CertificateExpired", [](QuickPreview& t) {
+                        static_cast<HostilePreview&>(t).ThumbnailFrom({.certificate = HttpsStandIn::Certificate::Expired});
+                    }},
+        HostileCase{"CertificateForAnotherHost", [](QuickPreview& t) {
+                        static_cast<HostilePreview&>(t).ThumbnailFrom({.certificate = HttpsStandIn::Certificate::WrongHost});
+                    }},
+        HostileCase{"OnlyTls10", [](QuickPreview& t) {
+                        static_cast<HostilePreview&>(t).ThumbnailFrom({.onlyTls10 = true});
+                    }},
+        // The id runs to the end of the link, so whatever follows "v=" goes
+        // into the address: it must never reach the wire as written.
+        HostileCase{"LinkWithCrLf", [](QuickPreview& t) {
+                        static_cast<HostilePreview&>(t).Ui().link = u"https://www.youtube.com/watch?v=abc\r\nX-Injected: 1";
+                    }},
+        HostileCase{"LinkWithSpace", [](QuickPreview& t) {
+                        static_cast<HostilePreview&>(t).Ui().link = u"https://www.youtube.com/watch?v=abc HTTP/1.1\r\nX-Injected: 1";
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillane

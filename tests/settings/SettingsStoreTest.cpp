@@ -219,6 +219,26 @@ TEST_F(SettingsStoreTest, WritePositionOverAReadOnlyFileIsAccessDenied)
     EXPECT_EQ(ReadWholeFile(File("oldposition")), "7\r\n8\r\n");
 }
 
+TEST_F(SettingsStoreTest, AFolderWhereThePositionFileShouldBe)
+{
+    fs::create_directories(File("oldposition"));
+    WriteWholeFile(File("oldposition") + "/inside", "kept");
+    const int before = OpenDescriptorCount();
+    try {
+        WritePosition(1, 2);
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_EQ(e.Message(), u"File access denied");
+    }
+    EXPECT_EQ(ReadWholeFile(File("oldposition") + "/inside"), "kept");
+    // At the next start the folder is no position file: nothing is restored or reported.
+    EXPECT_NO_THROW(RestoreSettings(m_window.Target()));
+    EXPECT_FALSE(m_window.left);
+    EXPECT_FALSE(m_window.top);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
 struct ContentRow {
     friend void PrintTo(const ContentRow& row, std::ostream* os) { *os << row.name; }
     const char* name;

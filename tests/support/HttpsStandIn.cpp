@@ -95,11 +95,18 @@ struct KeyFree {
     void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
 
-std::unique_ptr<SSL_CTX, SslCtxFree> ServerContext(const CertificateAndKey& identity)
+std::unique_ptr<SSL_CTX, SslCtxFree> ServerContext(const CertificateAndKey& identity, bool onlyTls10)
 {
     std::unique_ptr<SSL_CTX, SslCtxFree> ctx(SSL_CTX_new(TLS_server_method()));
     if (!ctx) throw std::runtime_error("SSL_CTX_new");
-    SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+    if (onlyTls10) {
+        // TLS 1.0 needs the lowest security level of OpenSSL 3 to be spoken at all.
+        SSL_CTX_set_security_level(ctx.get(), 0);
+        SSL_CTX_set_min_proto_version(ctx.get(), TLS1_VERSION);
+        SSL_CTX_set_max_proto_version(ctx.get(), TLS1_VERSION);
+    } else {
+        SSL_CTX_set_min_proto_version(ctx.get(), TLS1_2_VERSION);
+    }
     std::unique_ptr<BIO, BioFree> certBio(BIO_new_mem_buf(identity.certificatePem.data(), static_cast<int>(identity.certificatePem.size())));
     std::unique_ptr<X509, X509Free> cert(PEM_read_bio_X509(certBio.get(), nullptr, nullptr, nullptr));
     std::unique_ptr<BIO, BioFree> keyBio(BIO_new_mem_buf(identity.privateKeyPem.data(), static_cast<int>(identity.privateKeyPem.size())));
@@ -142,7 +149,15 @@ public:
 
     ~Connection()
     {
-        if (m_ssl && m_handshakeDone) SSL_shutdown(m_ssl.get());
+        if (m_ssl && m_handshakeDone && !m_reset) SSL_shutdown(m_ssl.get());
+    }
+
+    // The close that follows sends a TCP reset, and no TLS close before it.
+    void ResetOnClose()
+    {
+        linger hard{1, 0};
+        ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        m_reset = true;
     }
 
     bool Handshake()
@@ -236,6 +251,7 @@ private:
     int m_stopFd;
     std::unique_ptr<SSL, SslFree> m_ssl;
     bool m_handshakeDone = false;
+    bool m_reset = false;
 };
 
 // Sends body[from, to) while honouring the cut and the in-body stall; false
@@ -249,11 +265,18 @@ public:
         while (!bytes.empty()) {
             size_t piece = bytes.size();
             if (m_r.cutAfterBodyBytes) {
-                if (m_sent >= *m_r.cutAfterBodyBytes) return false;
+                if (m_sent >= *m_r.cutAfterBodyBytes) {
+                    if (m_r.resetAtCut) m_c.ResetOnClose();
+                    return false;
+                }
                 piece = std::min(piece, *m_r.cutAfterBodyBytes - m_sent);
             }
             const bool stallAhead = m_r.stallInBody.count() > 0 && !m_stalled && m_sent <= m_r.stallInBodyAt;
             if (stallAhead) piece = std::min(piece, m_r.stallInBodyAt - m_sent);
+            if (m_r.trickle.count() > 0) {
+                piece = std::min<size_t>(piece, 1);
+                if (!m_c.Pause(m_r.trickle)) return false;
+            }
             if (piece > 0 && !m_c.Write(bytes.substr(0, piece))) return false;
             m_sent += piece;
             bytes.remove_prefix(piece);
@@ -262,7 +285,9 @@ public:
                 if (!m_c.Pause(m_r.stallInBody)) return false;
             }
         }
-        return !(m_r.cutAfterBodyBytes && m_sent >= *m_r.cutAfterBodyBytes && m_sent < m_r.body.size());
+        const bool cut = m_r.cutAfterBodyBytes && m_sent >= *m_r.cutAfterBodyBytes && m_sent < m_r.body.size();
+        if (cut && m_r.resetAtCut) m_c.ResetOnClose();
+        return !cut;
     }
 
 private:
@@ -331,7 +356,21 @@ struct HttpsStandIn::Impl {
     std::vector<std::string> requests;
     size_t connections = 0;
     std::vector<std::thread> workers;
+    std::vector<std::thread::id> finished;  // workers done, still to be joined
     std::thread acceptor;
+
+    // Joins the workers that are done, so that a long run of requests does
+    // not pile up ended threads. Called with the mutex held.
+    void ReapFinished()
+    {
+        for (std::thread::id id : finished) {
+            auto it = std::find_if(workers.begin(), workers.end(), [id](const std::thread& t) { return t.get_id() == id; });
+            if (it == workers.end()) continue;
+            it->join();
+            workers.erase(it);
+        }
+        finished.clear();
+    }
 
     void AcceptLoop()
     {
@@ -344,7 +383,12 @@ struct HttpsStandIn::Impl {
             if (fd < 0) continue;
             std::lock_guard lock(mutex);
             ++connections;
-            workers.emplace_back([this, fd] { Handle(Fd(fd)); });
+            ReapFinished();
+            workers.emplace_back([this, fd] {
+                Handle(Fd(fd));
+                std::lock_guard done(mutex);
+                finished.push_back(std::this_thread::get_id());
+            });
         }
     }
 
@@ -385,7 +429,7 @@ HttpsStandIn::HttpsStandIn(Options options) : m_impl(std::make_unique<Impl>())
     std::signal(SIGPIPE, SIG_IGN);
     Impl& s = *m_impl;
     s.options = options;
-    if (options.tls) s.ctx = ServerContext(Identity(options.certificate));
+    if (options.tls) s.ctx = ServerContext(Identity(options.certificate), options.onlyTls10);
     s.listener = BoundLoopbackSocket(options.port, s.port);
     if (::listen(s.listener.Get(), 64) != 0) ThrowErrno("listen");
     if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) ThrowErrno("pipe");

@@ -41,6 +41,11 @@ struct StandInResponse {
     size_t stallInBodyAt = 0;
     /// Close the connection after this many body bytes.
     std::optional<size_t> cutAfterBodyBytes;
+    /// At that cut, reset the connection (SO_LINGER 0: a TCP RST, no TLS
+    /// close) instead of closing it in order.
+    bool resetAtCut = false;
+    /// Send the body one byte at a time, pausing this long before each byte.
+    std::chrono::milliseconds trickle{0};
     /// When set, these bytes are sent instead of everything above.
     std::optional<std::string> raw;
 };
@@ -54,6 +59,8 @@ public:
         /// 0: a random free port. A fixed port that cannot be bound throws
         /// std::system_error.
         int port = 0;
+        /// Speak TLS 1.0 and no later version.
+        bool onlyTls10 = false;
     };
 
     HttpsStandIn();
