@@ -4,16 +4,209 @@
 #include "Paths.h"
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
 
+#ifdef _WIN32
+#include <algorithm>
+#include <cwchar>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// <windows.h> turns DeleteFile into DeleteFileW; here it names our routine.
+#undef DeleteFile
+#else
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace quillane {
+
+#ifdef _WIN32
+
+namespace {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+
+// The program's paths are Windows paths already; only the character type differs.
+std::wstring WidePath(const String& path)
+{
+    return std::wstring(path.begin(), path.end());
+}
+
+[[noreturn]] void RaiseLastError()
+{
+    throw EInOutError(static_cast<int>(GetLastError()));
+}
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// The folder part of a path with its final separator ("C:\a\" of "C:\a\b.jpg",
+// "C:" of "C:b.jpg"), empty for a bare name in the current folder.
+std::wstring FolderPrefix(const std::wstring& path)
+{
+    size_t end = path.find_last_of(L"\\/:");
+    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+DWORD Attributes(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str());
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : m_handle(handle) {}
+    ~FileHandle()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    HANDLE Get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+// A temporary file beside the target, deleted when it goes unless released.
+class TemporarySibling {
+public:
+    explicit TemporarySibling(const std::wstring& folderPrefix)
+    {
+        static std::atomic<unsigned> counter{0};
+        std::random_device entropy;
+        // Fixed length, independent of the target's name, so only the target
+        // name itself can be too long for the file system.
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            wchar_t suffix[32];
+            std::swprintf(suffix, std::size(suffix), L"%08x%04x", static_cast<unsigned>(entropy()),
+                          counter.fetch_add(1) & 0xFFFF);
+            std::wstring candidate = folderPrefix + L".quillane-" + suffix + L".tmp";
+            HANDLE handle = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (handle != INVALID_HANDLE_VALUE) {
+                m_handle = handle;
+                m_path = candidate;
+                return;
+            }
+            DWORD code = GetLastError();
+            if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) throw EInOutError(static_cast<int>(code));
+        }
+        throw EInOutError(ERROR_ALREADY_EXISTS);
+    }
+    ~TemporarySibling()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+        if (!m_path.empty()) DeleteFileW(m_path.c_str());
+    }
+    TemporarySibling(const TemporarySibling&) = delete;
+    TemporarySibling& operator=(const TemporarySibling&) = delete;
+
+    HANDLE Handle() const { return m_handle; }
+    const std::wstring& Path() const { return m_path; }
+    /// Closes now; returns the code of a failed close, else 0.
+    DWORD Close()
+    {
+        HANDLE handle = m_handle;
+        m_handle = INVALID_HANDLE_VALUE;
+        return handle != INVALID_HANDLE_VALUE && !CloseHandle(handle) ? GetLastError() : 0;
+    }
+    void Release() { m_path.clear(); }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    std::wstring m_path;
+};
+
+// WriteFile and ReadFile count in DWORDs; larger buffers go in pieces.
+constexpr size_t kMaxPiece = 1u << 30;
+
+}  // namespace
+
+bool FileExists(const String& path)
+{
+    DWORD attributes = Attributes(WidePath(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const String& path)
+{
+    DWORD attributes = Attributes(WidePath(path));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+void SaveBytesToFile(const Bytes& bytes, const String& path)
+{
+    std::wstring target = WidePath(path);
+    if (!target.empty() && IsSeparator(target.back())) {
+        DWORD attributes = Attributes(target);
+        bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        throw EInOutError(folder ? 5 : 3);
+    }
+
+    TemporarySibling temp(FolderPrefix(target));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD piece = static_cast<DWORD>(std::min(bytes.size() - done, kMaxPiece));
+        DWORD written = 0;
+        if (!WriteFile(temp.Handle(), bytes.data() + done, piece, &written, nullptr)) RaiseLastError();
+        if (written == 0) throw EInOutError(101);
+        done += written;
+    }
+    if (DWORD code = temp.Close()) throw EInOutError(static_cast<int>(code));
+    // Refused, like opening it for writing would be, for a read-only file, a
+    // folder, or a file another program holds open.
+    if (!MoveFileExW(temp.Path().c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) RaiseLastError();
+    temp.Release();
+}
+
+Bytes ReadFileBytes(const String& path)
+{
+    // A folder cannot be opened this way: Windows answers "access denied".
+    FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) RaiseLastError();
+
+    Bytes bytes;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
+    std::uint8_t block[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.Get(), block, sizeof block, &n, nullptr)) RaiseLastError();
+        if (n == 0) break;
+        bytes.insert(bytes.end(), block, block + n);
+    }
+    return bytes;
+}
+
+bool DeleteFile(const String& path)
+{
+    return DeleteFileW(WidePath(path).c_str()) != 0;
+}
+
+void CreateDir(const String& path)
+{
+    // ERROR_ALREADY_EXISTS (183) for any entry of that name, ERROR_PATH_NOT_FOUND (3)
+    // for a missing parent.
+    if (!CreateDirectoryW(WidePath(path).c_str(), nullptr)) RaiseLastError();
+}
+
+#else
 
 namespace {
 
@@ -185,5 +378,7 @@ void CreateDir(const String& path)
     std::string host = HostPath(path);
     if (::mkdir(host.c_str(), 0777) != 0) throw EInOutError(WindowsCodeFromErrno(errno, true));
 }
+
+#endif
 
 }  // namespace quillane

@@ -5,7 +5,12 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#include <share.h>
+#include <stdlib.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace quillane {
 
@@ -16,6 +21,46 @@ constexpr int kFileNotOpen = 103;
 constexpr int kNotOpenForInput = 104;
 constexpr int kNotOpenForOutput = 105;
 constexpr int kDiskFull = 101;
+
+// Forgets the cause of an earlier failure, so that the next one's can be read.
+void ClearFailureCause()
+{
+    errno = 0;
+#ifdef _WIN32
+    _doserrno = 0;
+#endif
+}
+
+#ifdef _WIN32
+
+// The run-time library keeps the system's own code of a failed call in
+// _doserrno; failures of its own (too many streams) only set errno.
+int FailureCode()
+{
+    return _doserrno != 0 ? static_cast<int>(_doserrno) : WindowsCodeFromErrno(errno);
+}
+
+// A write that came up short without a system error is the classic "Disk full".
+int WriteFailureCode(int)
+{
+    return _doserrno != 0 ? static_cast<int>(_doserrno) : kDiskFull;
+}
+
+// Other programs may read the file while it is open, but not write it. Windows
+// itself answers a missing folder with 3 and a folder opened as a file with 5.
+std::FILE* OpenShared(const String& path, const wchar_t* mode)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
+    ClearFailureCause();
+    return _wfsopen(reinterpret_cast<const wchar_t*>(path.c_str()), mode, _SH_DENYWR);
+}
+
+#else
+
+int FailureCode()
+{
+    return WindowsCodeFromErrno(errno);
+}
 
 bool ParentFolderExists(const std::string& host)
 {
@@ -32,6 +77,8 @@ int WriteFailureCode(int err)
     return err == 0 ? kDiskFull : WindowsCodeFromErrno(err);
 }
 
+#endif
+
 }  // namespace
 
 TextFile::TextFile(String path) : m_path(std::move(path)) {}
@@ -47,12 +94,17 @@ void TextFile::Rewrite()
         std::fclose(m_file);
         m_file = nullptr;
     }
+#ifdef _WIN32
+    m_file = OpenShared(m_path, L"wb");
+    if (!m_file) throw EInOutError(FailureCode());
+#else
     std::string host = HostPath(m_path);
     // On a missing folder Windows answers "path not found", the run-time
     // library's "Invalid filename".
     if (!ParentFolderExists(host)) throw EInOutError(3);
     m_file = std::fopen(host.c_str(), "wb");
     if (!m_file) throw EInOutError(WindowsCodeFromErrno(errno, true));
+#endif
     m_writing = true;
 }
 
@@ -62,6 +114,10 @@ void TextFile::Reset()
         std::fclose(m_file);
         m_file = nullptr;
     }
+#ifdef _WIN32
+    std::FILE* file = OpenShared(m_path, L"rb");
+    if (!file) throw EInOutError(FailureCode());
+#else
     std::string host = HostPath(m_path);
     std::FILE* file = std::fopen(host.c_str(), "rb");
     if (!file) throw EInOutError(WindowsCodeFromErrno(errno, errno == ENOENT && !ParentFolderExists(host)));
@@ -71,6 +127,7 @@ void TextFile::Reset()
         std::fclose(file);
         throw EInOutError(5);
     }
+#endif
     m_file = file;
     m_writing = false;
 }
@@ -83,7 +140,7 @@ void TextFile::WriteLine(StringView text)
     bytes.reserve(text.size() + 2);
     for (char16_t c : text) bytes.push_back(static_cast<char>(c & 0xFF));
     bytes += "\r\n";
-    errno = 0;
+    ClearFailureCause();
     if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) throw EInOutError(WriteFailureCode(errno));
 }
 
@@ -92,10 +149,11 @@ String TextFile::ReadLine()
     if (!m_file) throw EInOutError(kFileNotOpen);
     if (m_writing) throw EInOutError(kNotOpenForInput);
     String line;
+    ClearFailureCause();
     for (;;) {
         int c = std::fgetc(m_file);
         if (c == EOF) {
-            if (std::ferror(m_file)) throw EInOutError(WindowsCodeFromErrno(errno));
+            if (std::ferror(m_file)) throw EInOutError(FailureCode());
             return line;
         }
         if (c == '\n') break;
@@ -111,7 +169,7 @@ void TextFile::Close()
     if (!m_file) throw EInOutError(kFileNotOpen);
     std::FILE* file = m_file;
     m_file = nullptr;
-    errno = 0;
+    ClearFailureCause();
     // fclose releases the stream even when flushing the buffer fails.
     if (std::fclose(file) != 0 && m_writing) throw EInOutError(WriteFailureCode(errno));
 }
