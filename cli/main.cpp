@@ -27,8 +27,17 @@ namespace {
 std::string SavedHostPath(const String& windowsPath)
 {
     std::error_code ec;
+#ifdef _WIN32
+    // From the UTF-16 text itself: a narrow path would be read in the ANSI code
+    // page, and titles often hold characters outside it.
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(windowsPath), ec);
+    if (ec) return StringToUtf8(windowsPath);
+    const std::u8string normal = p.lexically_normal().u8string();
+    return std::string(normal.begin(), normal.end());
+#else
     std::filesystem::path p = std::filesystem::absolute(HostPath(windowsPath), ec);
     return ec ? HostPath(windowsPath) : p.lexically_normal().string();
+#endif
 }
 
 }  // namespace
