@@ -229,6 +229,9 @@ std::optional<String> DecodeWithIcu(const Bytes& body, const std::string& name)
     UErrorCode err = U_ZERO_ERROR;
     std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name.c_str(), &err));
     if (U_FAILURE(err) || !converter) return std::nullopt;
+    // Every name of ISO-8859-1 maps each byte to the character of its code;
+    // widening does that without the converter's per-call overhead.
+    if (ucnv_getType(converter.get()) == UCNV_LATIN_1) return BytesAsChars(body);
 
     String out;
     out.resize(body.size() + 16);

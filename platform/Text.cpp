@@ -1,17 +1,68 @@
 #include "Text.h"
 
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillane {
+
+namespace {
+
+#if !defined(__SSE2__)
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t Load8(const unsigned char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+#endif
+
+}  // namespace
 
 String Utf8ToString(std::string_view utf8)
 {
-    String out;
-    out.reserve(utf8.size());
+    // No sequence yields more UTF-16 units than it has bytes, so the text is
+    // written into a buffer of the input's size and cut to length at the end.
+    String out(utf8.size(), u'\0');
+    char16_t* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
+        // Pages are mostly ASCII: take it sixteen bytes at a time. A block is
+        // widened whole and the output kept up to its first non-ASCII byte;
+        // that never writes past the buffer, as the output is never longer
+        // than the input read so far.
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+            if (high != 0) {
+                const int ascii = __builtin_ctz(high);
+                p += ascii;
+                o += ascii;
+                break;
+            }
+            p += 16;
+            o += 16;
+        }
+#else
+        while (end - p >= 16 && ((Load8(p) | Load8(p + 8)) & kHighBits) == 0) {
+            for (int i = 0; i < 16; ++i) o[i] = p[i];
+            p += 16;
+            o += 16;
+        }
+#endif
+        if (p == end) break;
         unsigned char c = *p;
         if (c < 0x80) {
-            out.push_back(c);
+            *o++ = c;
             ++p;
             continue;
         }
@@ -21,10 +72,10 @@ String Utf8ToString(std::string_view utf8)
         if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; min = 0x80; }
         else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; min = 0x800; }
         else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; min = 0x10000; }
-        else { out.push_back(0xFFFD); ++p; continue; }
+        else { *o++ = 0xFFFD; ++p; continue; }
         if (end - p <= extra) {
             // Truncated sequence: one replacement for what is left of it.
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             ++p;
             while (p < end && (*p & 0xC0) == 0x80) ++p;
             continue;
@@ -35,19 +86,20 @@ String Utf8ToString(std::string_view utf8)
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(0xFFFD);
+            *o++ = 0xFFFD;
             ++p;
             continue;
         }
         p += extra + 1;
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *o++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *o++ = static_cast<char16_t>(cp);
         }
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

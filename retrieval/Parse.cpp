@@ -1,11 +1,74 @@
 #include "Parse.h"
 
 #include <array>
+#include <cstdint>
+#include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillane {
 
 namespace {
 
+#if defined(__SSE2__)
+// Two mask bits for each of the eight positions from `at` where both the
+// pattern's first and its last unit stand (the lower bit of each pair is 2 *
+// lane).
+inline unsigned CandidateBits(const char16_t* at, std::size_t lastOffset, __m128i first, __m128i last)
+{
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + lastOffset));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(head, first), _mm_cmpeq_epi16(tail, last))));
+}
+
+// The first occurrence of `pattern` in `text`, or npos. A page runs to
+// megabytes: candidates are the positions where both the pattern's first and
+// its last unit stand, tested 32 positions at a time with vector compares, and
+// only those are compared in full. Two units a pattern's length apart rule out
+// nearly every position of a page.
+std::size_t FindFirst(StringView text, StringView pattern)
+{
+    const std::size_t m = pattern.size();
+    if (m < 2 || text.size() < m) return text.find(pattern);
+    const __m128i first = _mm_set1_epi16(static_cast<short>(pattern.front()));
+    const __m128i last = _mm_set1_epi16(static_cast<short>(pattern.back()));
+    const char16_t* const base = text.data();
+    const char16_t* const middle = pattern.data() + 1;
+    const std::size_t middleSize = m - 2;
+    const std::size_t positions = text.size() - m + 1;
+    // Lanes come out in ascending order, so the first match found is the first.
+    auto firstMatch = [&](std::size_t at, std::uint64_t bits) -> std::size_t {
+        for (; bits != 0; bits &= bits - 1, bits &= bits - 1) {
+            const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctzll(bits)) / 2;
+            if (std::char_traits<char16_t>::compare(base + candidate + 1, middle, middleSize) == 0) return candidate;
+        }
+        return StringView::npos;
+    };
+    std::size_t at = 0;
+    for (; at + 32 <= positions; at += 32) {
+        const char16_t* block = base + at;
+        const std::uint64_t bits = static_cast<std::uint64_t>(CandidateBits(block, m - 1, first, last))
+                                   | static_cast<std::uint64_t>(CandidateBits(block + 8, m - 1, first, last)) << 16
+                                   | static_cast<std::uint64_t>(CandidateBits(block + 16, m - 1, first, last)) << 32
+                                   | static_cast<std::uint64_t>(CandidateBits(block + 24, m - 1, first, last)) << 48;
+        if (bits != 0) {
+            const std::size_t found = firstMatch(at, bits);
+            if (found != StringView::npos) return found;
+        }
+    }
+    for (; at + 8 <= positions; at += 8) {
+        const std::size_t found = firstMatch(at, CandidateBits(base + at, m - 1, first, last));
+        if (found != StringView::npos) return found;
+    }
+    for (; at < positions; ++at) {
+        if (base[at] == pattern.front() && text.compare(at, m, pattern) == 0) return at;
+    }
+    return StringView::npos;
+}
+#else
 // The first occurrence of `pattern` in `text`, or npos. A page runs to
 // megabytes and the markers start with letters common in its scripts, so the
 // search skips ahead Horspool's way instead of stopping at every candidate
@@ -26,6 +89,7 @@ std::size_t FindFirst(StringView text, StringView pattern)
     }
     return StringView::npos;
 }
+#endif
 
 }  // namespace
 
