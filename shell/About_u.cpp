@@ -44,7 +44,7 @@ TAbout::TAbout(QWidget* owner)
     Image1 = new ImageBox(ImageBox::Fit::Proportional, this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(24, 8, 40, 40);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    Image1->setPictureFile(QStringLiteral(":/pictures/logo.png"));
 
     Label4 = MakeLabel(this, "Label4", QStringLiteral("\u00A9 2026 the Quillane developers"), {125, 47});
     Label2 = MakeLabel(this, "Label2", QStringLiteral("v1"), {189, 66});
@@ -53,7 +53,7 @@ TAbout::TAbout(QWidget* owner)
     Image2 = new ImageBox(ImageBox::Fit::Stretch, this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(173, 93, 49, 49);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/about.png")));
+    Image2->setPictureFile(QStringLiteral(":/pictures/about.png"));
 
     Label5 = MakeLabel(this, "Label5", QStringLiteral("<3"), {187, 167});
     Label5->setTextFormat(Qt::PlainText);

@@ -219,11 +219,11 @@ TForm1::TForm1(Services& services, MonthClock monthNow)
     Image1 = new ImageBox(ImageBox::Fit::Proportional, this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(8, 8, 40, 40);
-    Image1->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    Image1->setPictureFile(QStringLiteral(":/pictures/logo.png"));
     Image2 = new ImageBox(ImageBox::Fit::Proportional, this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(8, 8, 40, 40);
-    Image2->setPixmap(QPixmap(QStringLiteral(":/pictures/logo-seasonal.png")));
+    Image2->setPictureFile(QStringLiteral(":/pictures/logo-seasonal.png"));
     Image2->setVisible(false);
 
     SpeedButton1 = MakeButton(this, "SpeedButton1", ":/icons/download.png", QStringLiteral("Download"), {287, 107, 98, 22});
