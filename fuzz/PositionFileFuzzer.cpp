@@ -68,6 +68,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_programData = std::string(pattern) + "/";
     quillane::CurrentPathRoots().programData = [] { return g_programData; };
     mkdir((g_programData + "JUB").c_str(), 0777);
+    std::atexit([] {
+        std::string root = g_programData;
+        unlink((root + "JUB/oldposition").c_str());
+        rmdir((root + "JUB").c_str());
+        rmdir(root.c_str());
+    });
     return 0;
 }
 
