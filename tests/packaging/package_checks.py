@@ -204,7 +204,8 @@ def installed_metadata(out_dir):
             check(png_size(path) == (n, n), f"{path} is {png_size(path)}, not a {n}x{n} PNG picture")
     with open(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"), encoding="utf-8") as f:
         keys = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line and not line.startswith("#"))
-    check(os.access(os.path.join(root, "usr/bin", keys.get("Exec", "").split()[0] if keys.get("Exec") else ""), os.X_OK),
+    command = keys.get("Exec", "").split()
+    check(command != [] and os.access(os.path.join(root, "usr/bin", command[0]), os.X_OK),
           f"Exec={keys.get('Exec')} is no program of the package")
     check(keys.get("Icon") == APP_ID, f"Icon={keys.get('Icon')}, the installed icons are named {APP_ID}")
 
