@@ -19,8 +19,6 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-// <windows.h> turns DeleteFile into DeleteFileW; here it names our routine.
-#undef DeleteFile
 #else
 #include <cerrno>
 
@@ -194,7 +192,7 @@ Bytes ReadFileBytes(const String& path)
     return bytes;
 }
 
-bool DeleteFile(const String& path)
+bool RemoveFile(const String& path)
 {
     return DeleteFileW(WidePath(path).c_str()) != 0;
 }
@@ -368,7 +366,7 @@ Bytes ReadFileBytes(const String& path)
     return bytes;
 }
 
-bool DeleteFile(const String& path)
+bool RemoveFile(const String& path)
 {
     return ::unlink(HostPath(path).c_str()) == 0;
 }

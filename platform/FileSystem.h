@@ -20,7 +20,7 @@ void SaveBytesToFile(const Bytes& bytes, const String& path);
 Bytes ReadFileBytes(const String& path);
 
 /// Deletes a file; returns false when it could not (the callers do not look).
-bool DeleteFile(const String& path);
+bool RemoveFile(const String& path);
 
 /// Creates the last level of a folder path. Raises EInOutError (183 when a
 /// file of that name exists, 3 when the parent is missing).

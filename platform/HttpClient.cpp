@@ -379,6 +379,13 @@ Bytes HttpClient::Perform(const String& url)
         SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
         SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
     }
+#ifdef _WIN32
+    else {
+        // An OpenSSL build of curl has no bundle of its own on Windows: the
+        // system's store is the trusted roots there.
+        SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+    }
+#endif
 
     SetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, m_settings.connectTimeout.count())));
     SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, m_settings.requestTimeout.count())));

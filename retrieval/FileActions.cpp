@@ -18,7 +18,7 @@ void Button2Click(MainWindowControls& ui, Services& services)
 
 void Button3Click(MainWindowControls& ui, Services& services)
 {
-    if (services.FileExists(LastSuccessDownloaded)) services.DeleteFile(LastSuccessDownloaded);
+    if (services.FileExists(LastSuccessDownloaded)) services.RemoveFile(LastSuccessDownloaded);
     ui.SetSpeedButton4Enabled(false);
     ui.SetSpeedButton3Enabled(false);
 }

@@ -31,9 +31,9 @@ JpegPicture PlatformServices::LoadPictureFromFile(const String& path)
     return quillane::LoadPictureFromFile(path);
 }
 
-void PlatformServices::DeleteFile(const String& path)
+void PlatformServices::RemoveFile(const String& path)
 {
-    quillane::DeleteFile(path);
+    quillane::RemoveFile(path);
 }
 
 void PlatformServices::ShellOpen(const String& path)

@@ -25,7 +25,7 @@ public:
     /// The picture of a file, chosen by its extension; raises on failure.
     virtual JpegPicture LoadPictureFromFile(const String& path) = 0;
     /// Deletes a file; the result is not examined.
-    virtual void DeleteFile(const String& path) = 0;
+    virtual void RemoveFile(const String& path) = 0;
     /// Asks the desktop to open a folder or a file; the result is not examined.
     virtual void ShellOpen(const String& path) = 0;
     /// The video service's thumbnail host, "i.ytimg.com" unless set otherwise.
@@ -43,7 +43,7 @@ public:
     bool FileExists(const String& path) override;
     void SaveToFile(const Bytes& bytes, const String& path) override;
     JpegPicture LoadPictureFromFile(const String& path) override;
-    void DeleteFile(const String& path) override;
+    void RemoveFile(const String& path) override;
     void ShellOpen(const String& path) override;
     String ThumbnailHost() const override { return thumbnailHost; }
 };

@@ -23,7 +23,7 @@ void SyncMarker(StringView markerName, bool checked)
         marker.Rewrite();
         marker.Close();
     } else if (FileExists(path)) {
-        DeleteFile(path);
+        RemoveFile(path);
     }
 }
 

@@ -316,14 +316,14 @@ INSTANTIATE_TEST_SUITE_P(Causes, ReadFailureTest,
         FailureRow{"Folder", u"folder", 5}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FileSystemTest, DeleteFileRemovesFilesOnly)
+TEST_F(FileSystemTest, RemoveFileRemovesFilesOnly)
 {
     WriteWholeFile(Host("pic.jpg"), "x");
     fs::create_directories(Host("folder"));
-    EXPECT_TRUE(DeleteFile(u".\\pic.jpg"));
+    EXPECT_TRUE(RemoveFile(u".\\pic.jpg"));
     EXPECT_FALSE(HostFileExists(Host("pic.jpg")));
-    EXPECT_FALSE(DeleteFile(u"pic.jpg"));
-    EXPECT_FALSE(DeleteFile(u"folder"));
+    EXPECT_FALSE(RemoveFile(u"pic.jpg"));
+    EXPECT_FALSE(RemoveFile(u"folder"));
     EXPECT_TRUE(fs::is_directory(Host("folder")));
 }
 

@@ -41,10 +41,10 @@ public:
         if (saveFails) throw EInOutError(112);
         PlatformServices::SaveToFile(bytes, path);
     }
-    void DeleteFile(const String& path) override
+    void RemoveFile(const String& path) override
     {
         deleted.push_back(path);
-        PlatformServices::DeleteFile(path);
+        PlatformServices::RemoveFile(path);
     }
     void ShellOpen(const String& path) override { opened.push_back(path); }
 };
