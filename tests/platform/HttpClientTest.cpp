@@ -109,6 +109,9 @@ struct FormRow {
     const char* host;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const FormRow& r, std::ostream* os) { *os << r.name; }
+
 class RequestFormTest : public HttpClientTest, public ::testing::WithParamInterface<FormRow> {};
 
 TEST_P(RequestFormTest, SendsExactlyTheRequestHead)
@@ -187,6 +190,9 @@ struct StatusRow {
     const char* events;
     int status = 200;
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const StatusRow& r, std::ostream* os) { *os << r.name; }
 
 StandInResponse Answer(std::string statusLine, std::string body = {},
                        std::vector<std::pair<std::string, std::string>> headers = {}, std::vector<std::string> interim = {})
@@ -276,6 +282,9 @@ struct FramingRow {
     std::int64_t begin;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const FramingRow& r, std::ostream* os) { *os << r.name; }
+
 class FramingTest : public HttpClientTest, public ::testing::WithParamInterface<FramingRow> {};
 
 TEST_P(FramingTest, BodyArrivesWholeInBlocksOfAtMost32KiB)
@@ -328,6 +337,9 @@ struct ThrowRow {
     bool inBegin;
     int throwAtWork;  // the n-th progress event throws (0: none)
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const ThrowRow& r, std::ostream* os) { *os << r.name; }
 
 class HandlerThrowTest : public HttpClientTest, public ::testing::WithParamInterface<ThrowRow> {};
 
@@ -396,6 +408,9 @@ struct RefusedLinkRow {
     const char* link;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const RefusedLinkRow& r, std::ostream* os) { *os << r.name; }
+
 class RefusedLinkTest : public HttpClientTest, public ::testing::WithParamInterface<RefusedLinkRow> {};
 
 TEST_P(RefusedLinkTest, FailsWithoutConnecting)
@@ -445,6 +460,9 @@ struct CertificateRow {
     bool trustStandIn;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const CertificateRow& r, std::ostream* os) { *os << r.name; }
+
 class CertificateTest : public HttpClientTest, public ::testing::WithParamInterface<CertificateRow> {};
 
 TEST_P(CertificateTest, RefusesTheServer)
@@ -491,6 +509,9 @@ struct SilenceRow {
     bool tls;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const SilenceRow& r, std::ostream* os) { *os << r.name; }
+
 class SilentServerTest : public HttpClientTest, public ::testing::WithParamInterface<SilenceRow> {};
 
 // Over TLS the handshake never ends (the connect limit); over plain HTTP the
@@ -522,6 +543,9 @@ struct BrokenBodyRow {
     StandInResponse response;
     const char* events;
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const BrokenBodyRow& r, std::ostream* os) { *os << r.name; }
 
 StandInResponse Broken(std::string body, Framing framing, std::optional<size_t> cut,
                        std::vector<std::pair<std::string, std::string>> headers = {})

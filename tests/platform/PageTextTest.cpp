@@ -20,6 +20,9 @@ struct CharsetRow {
     const char* expected;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const CharsetRow& r, std::ostream* os) { *os << r.name; }
+
 class PageCharsetTest : public ::testing::TestWithParam<CharsetRow> {};
 
 TEST_P(PageCharsetTest, PicksTheDeclaredSet)
@@ -77,6 +80,9 @@ struct DecodeRow {
     std::u16string expected;
 };
 
+// Rows print as their names in test listings.
+void PrintTo(const DecodeRow& r, std::ostream* os) { *os << r.name; }
+
 class DecodeTextTest : public ::testing::TestWithParam<DecodeRow> {};
 
 TEST_P(DecodeTextTest, Decodes)
@@ -112,6 +118,9 @@ struct PageRow {
     std::string body;
     std::u16string expected;
 };
+
+// Rows print as their names in test listings.
+void PrintTo(const PageRow& r, std::ostream* os) { *os << r.name; }
 
 class DecodePageTextTest : public ::testing::TestWithParam<PageRow> {};
 
