@@ -198,10 +198,11 @@ std::optional<std::int64_t> ParseContentLength(std::string_view value)
 // Room for a declared body up front, so that taking it in copies nothing and
 // holds it once, not up to three times while the buffer keeps doubling. The
 // length is the server's word only: a claim beyond kMaxReserve, or one the
-// memory cannot meet, is not held up front and the body grows as it arrives.
+// memory cannot meet, is not held up front and the body grows as it arrives,
+// so a server that lies about a huge body makes us set aside no more than that.
 void ReserveForBody(Bytes& body, std::int64_t declared)
 {
-    constexpr std::int64_t kMaxReserve = std::int64_t{1} << 30;
+    constexpr std::int64_t kMaxReserve = std::int64_t{64} << 20;
     if (declared <= 0 || declared > kMaxReserve) return;
     try {
         body.reserve(static_cast<size_t>(declared));
