@@ -1,56 +1,16 @@
 #include "Inputs.h"
 
-#include <csetjmp>
+#include "support/TestPictures.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
-#include <jpeglib.h>
-
 namespace quillane::bench {
 
 namespace {
-
-struct ErrorJump {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-[[noreturn]] void JumpOut(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
-}
-
-// Leaves libjpeg through longjmp only; the frame holds nothing with a destructor.
-bool Compress(int w, int h, const unsigned char* pixels, unsigned char** out, unsigned long* outSize)
-{
-    jpeg_compress_struct cinfo;
-    ErrorJump error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JumpOut;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 85, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(w) * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
-}
 
 const char* const kWords[] = {"ytInitialData", "videoId", "\"runs\":[{\"text\":", "thumbnail", "width", "height",
                               "playerResponse", "true", "false", "null", "clickTrackingParams", "0123456789"};
@@ -98,13 +58,7 @@ std::string MakeThumbnail(int w, int h)
             p[2] = static_cast<unsigned char>(((x + y) * 127 / (w + h) + noise * 2) & 0xFF);
         }
     }
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    const bool ok = Compress(w, h, pixels.data(), &out, &outSize);
-    std::string jpeg = ok ? std::string(reinterpret_cast<char*>(out), outSize) : std::string();
-    std::free(out);
-    if (!ok) throw std::runtime_error("libjpeg refused the picture");
-    return jpeg;
+    return test::EncodeJpeg(w, h, pixels.data(), 85);
 }
 
 std::string PaddedJpeg(std::string jpeg, std::size_t size)

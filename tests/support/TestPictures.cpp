@@ -26,7 +26,7 @@ struct ErrorJump {
 
 // Returns false when libjpeg reported an error. `out`/`outSize` get a
 // malloc'ed buffer that the caller frees (also after a failure).
-bool Compress(int w, int h, const unsigned char* pixels, unsigned char** out, unsigned long* outSize)
+bool Compress(int w, int h, const unsigned char* pixels, int quality, unsigned char** out, unsigned long* outSize)
 {
     jpeg_compress_struct cinfo;
     ErrorJump error;
@@ -43,7 +43,7 @@ bool Compress(int w, int h, const unsigned char* pixels, unsigned char** out, un
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
+    jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(pixels + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(w) * 3);
@@ -68,12 +68,17 @@ std::string MakeJpeg(int w, int h)
             p[2] = 128;
         }
     }
+    return EncodeJpeg(w, h, pixels.data());
+}
+
+std::string EncodeJpeg(int w, int h, const unsigned char* rgb, int quality)
+{
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    const bool ok = Compress(w, h, pixels.data(), &buffer, &size);
+    const bool ok = Compress(w, h, rgb, quality, &buffer, &size);
     std::string bytes = ok && buffer ? std::string(reinterpret_cast<const char*>(buffer), size) : std::string();
     std::free(buffer);
-    if (!ok) throw std::runtime_error("MakeJpeg: libjpeg failed");
+    if (!ok) throw std::runtime_error("libjpeg refused the picture");
     return bytes;
 }
 

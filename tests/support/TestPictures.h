@@ -10,4 +10,8 @@ namespace quillane::test {
 /// of a .jpg file. Throws std::runtime_error for sizes libjpeg refuses.
 std::string MakeJpeg(int w, int h);
 
+/// The bytes of a baseline JPEG of the given 8-bit RGB pixels (w * h * 3
+/// bytes, rows top to bottom). Throws std::runtime_error when libjpeg refuses.
+std::string EncodeJpeg(int w, int h, const unsigned char* rgb, int quality = 90);
+
 }  // namespace quillane::test
