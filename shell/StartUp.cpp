@@ -11,6 +11,13 @@
 #include <QFontDatabase>
 #include <QIcon>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace quillane {
 
 void UseTahomaFont()
@@ -35,6 +42,30 @@ MainWindows CreateMainWindows(Services& services, MonthClock monthNow)
     return windows;
 }
 
+void ShowFirstTime(QWidget& form)
+{
+#ifdef _WIN32
+    // The show command the program was started with: a shortcut set to
+    // "Maximized" or "Minimized" asks for it.
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
+        if (startup.wShowWindow == SW_SHOWMAXIMIZED) {
+            form.showMaximized();
+            return;
+        }
+        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) {
+            form.setAttribute(Qt::WA_ShowWithoutActivating);
+            form.showMinimized();
+            form.setAttribute(Qt::WA_ShowWithoutActivating, false);
+            return;
+        }
+    }
+#endif
+    form.show();
+}
+
 int RunQuillane(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -50,7 +81,7 @@ int RunQuillane(int argc, char** argv)
 
     PlatformServices services;
     MainWindows windows = CreateMainWindows(services, LocalMonthNow);
-    windows.Form1->show();
+    ShowFirstTime(*windows.Form1);
     return QApplication::exec();
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace quillane {
 
 class Services;
@@ -24,6 +26,11 @@ struct MainWindows {
 /// Installs the request wait hook, creates Form1 (its FormCreate runs, and is
 /// reported, before anything shows), then About hidden. Shows nothing.
 MainWindows CreateMainWindows(Services& services, MonthClock monthNow);
+
+/// Form1's first showing. On Windows it honours the show command the program
+/// was started with: maximized for SW_SHOWMAXIMIZED, minimized without
+/// activation for SW_SHOWMINNOACTIVE; elsewhere nothing asks for either.
+void ShowFirstTime(QWidget& form);
 
 /// The whole program: the application object, the font, the built-in
 /// resources and icon, the "Carbon" theme, the two windows, the message loop.
