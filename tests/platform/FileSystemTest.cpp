@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "support/TempFolder.h"
 #include "WriteProtection.h"
+#include "support/InOutCode.h"
 
 #include <gtest/gtest.h>
 
@@ -40,16 +41,7 @@ Bytes ToBytes(const std::string& s)
     return Bytes(s.begin(), s.end());
 }
 
-template <typename F>
-int InOutCode(F&& f)
-{
-    try {
-        f();
-    } catch (const EInOutError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
+using test::InOutCode;
 
 class FileSystemTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "support/TempFolder.h"
 #include "WriteProtection.h"
+#include "support/InOutCode.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,7 @@ using test::OpenDescriptorCount;
 using test::ReadWholeFile;
 using test::WriteWholeFile;
 
-template <typename F>
-int InOutCode(F&& f)
-{
-    try {
-        f();
-    } catch (const EInOutError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
+using test::InOutCode;
 
 class TextFileTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/WriteProtection.h"
 #include "support/TempFolder.h"
+#include "support/InOutCode.h"
 
 #include <gtest/gtest.h>
 
@@ -23,16 +24,7 @@ using test::OpenDescriptorCount;
 using test::ReadWholeFile;
 using test::WriteWholeFile;
 
-template <typename F>
-int InOutCode(F&& f)
-{
-    try {
-        f();
-    } catch (const EInOutError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
+using test::InOutCode;
 
 // What RestoreSettings did to the window, in order. The two boxes behave like
 // the window's: switching one on runs its click handler, which syncs the marker.
