@@ -1,5 +1,6 @@
 // The numbered name with image1.jpg ... image999.jpg present in the current
-// folder: all 1000 existence checks, image1000.jpg chosen. Floor: 1000 stat calls.
+// folder: all 1000 existence checks, as the Download command makes them,
+// image1000.jpg chosen. Floor: 1000 stat calls.
 #include "floor/Floors.h"
 
 #include "retrieval/FileNaming.h"
@@ -29,7 +30,7 @@ void BM_Quillane_NumberedName(benchmark::State& state)
     PlatformServices services;
     for (auto _ : state) {
         String name = ChooseFileName(u"Bench video", false, false, u"C:\\Users\\nobody\\Downloads\\",
-                                     [&services](const String& path) { return services.FileExists(path); });
+                                     services.FileExistsProbe(u""));
         if (name != u"image1000.jpg") {
             state.SkipWithError("unexpected name");
             break;

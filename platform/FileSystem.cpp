@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -22,12 +23,29 @@
 #else
 #include <cerrno>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace quillane {
+
+namespace {
+
+std::string AsciiLower(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+}  // namespace
+
+bool FolderListing::MayHold(StringView name) const
+{
+    return !m_names || m_names->count(AsciiLower(StringToUtf8(name))) > 0;
+}
 
 #ifdef _WIN32
 
@@ -134,6 +152,13 @@ private:
 constexpr size_t kMaxPiece = 1u << 30;
 
 }  // namespace
+
+FolderListing FolderListing::Read(const String&)
+{
+    // A name is found on Windows by its short name too, and without regard to
+    // case beyond ASCII: there every name is asked about.
+    return FolderListing();
+}
 
 bool FileExists(const String& path)
 {
@@ -302,6 +327,24 @@ private:
 };
 
 }  // namespace
+
+FolderListing FolderListing::Read(const String& folder)
+{
+    FolderListing listing;
+    std::string host = HostPath(folder);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(host.empty() ? "." : host.c_str()), &::closedir);
+    if (!dir) return listing;
+    std::unordered_set<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (!entry) break;
+        names.insert(AsciiLower(entry->d_name));
+    }
+    // A listing cut short by an error could miss names: it rules nothing out.
+    if (errno == 0) listing.m_names = std::move(names);
+    return listing;
+}
 
 bool FileExists(const String& path)
 {

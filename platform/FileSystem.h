@@ -3,12 +3,35 @@
 
 #include "Text.h"
 
+#include <optional>
+#include <string>
+#include <unordered_set>
+
 namespace quillane {
 
 /// True only when a file (not a folder) exists at the path.
 bool FileExists(const String& path);
 /// True only when a folder exists at the path.
 bool DirectoryExists(const String& path);
+
+/// A folder's entry names, read once, for ruling out names that cannot exist
+/// before the file system is asked about each of them. Names compare without
+/// regard to ASCII case, so that a folder on a file system that ignores case
+/// never has a name ruled out wrongly.
+class FolderListing {
+public:
+    /// Reads the folder ("" is the current folder). A folder that cannot be
+    /// read, and a host where a listing cannot rule names out (Windows, whose
+    /// short names also match), give a listing that rules nothing out.
+    static FolderListing Read(const String& folder);
+
+    /// False only when no entry of the folder can be named `name`, a plain
+    /// name without separators.
+    bool MayHold(StringView name) const;
+
+private:
+    std::optional<std::unordered_set<std::string>> m_names;
+};
 
 /// Writes all bytes to the file, replacing a file of that name. The bytes go to
 /// a temporary file in the same folder that replaces the target only once it is

@@ -68,8 +68,9 @@ void Button1Click(MainWindowControls& ui, Services& services)
             ui.ProgressBar1().SetPosition(50);
             ui.SetStateCaption(u"obtaining file name");
 
-            fileName = ChooseFileName(title, ui.CheckBox1Checked(), ui.CheckBox3Checked(), downloadsFolder,
-                                      [&services](const String& path) { return services.FileExists(path); });
+            const bool downloadsOption = ui.CheckBox3Checked();
+            fileName = ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
+                                      services.FileExistsProbe(downloadsOption ? downloadsFolder : String()));
 
             ui.SetStateCaption(u"Attempting Download");
             pictureClient->Get(thumbnailLink, response);

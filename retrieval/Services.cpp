@@ -4,7 +4,15 @@
 #include "platform/ShellOpen.h"
 #include "platform/UserName.h"
 
+#include <memory>
+#include <optional>
+
 namespace quillane {
+
+std::function<bool(const String&)> Services::FileExistsProbe(const String&)
+{
+    return [this](const String& path) { return FileExists(path); };
+}
 
 std::unique_ptr<HttpClient> PlatformServices::NewHttpClient()
 {
@@ -19,6 +27,25 @@ String PlatformServices::UserName()
 bool PlatformServices::FileExists(const String& path)
 {
     return quillane::FileExists(path);
+}
+
+std::function<bool(const String&)> PlatformServices::FileExistsProbe(const String& folder)
+{
+    // One listing of the folder, read at the first check, rules out the names
+    // it lacks; the names it holds are still asked about, since an entry may
+    // be a folder.
+    const bool usable = folder.empty() || folder.back() == u'\\';
+    auto listing = std::make_shared<std::optional<FolderListing>>();
+    return [this, folder, usable, listing](const String& path) {
+        if (usable && path.size() > folder.size() && StringView(path).substr(0, folder.size()) == folder) {
+            const StringView name = StringView(path).substr(folder.size());
+            if (name.find_first_of(u"\\/") == StringView::npos) {
+                if (!*listing) *listing = FolderListing::Read(folder);
+                if (!(*listing)->MayHold(name)) return false;
+            }
+        }
+        return FileExists(path);
+    };
 }
 
 void PlatformServices::SaveToFile(const Bytes& bytes, const String& path)

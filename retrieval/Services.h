@@ -6,6 +6,7 @@
 #include "platform/JpegPicture.h"
 #include "platform/Text.h"
 
+#include <functional>
 #include <memory>
 
 namespace quillane {
@@ -20,6 +21,11 @@ public:
     virtual String UserName() = 0;
     /// True only for an existing file, not a folder.
     virtual bool FileExists(const String& path) = 0;
+    /// FileExists for many names in one folder (empty, or ending in "\"): the
+    /// same answers, possibly found with fewer questions to the system. The
+    /// folder may be looked at once, at the first check: use the result for one
+    /// round of checks only. The default asks FileExists about each path.
+    virtual std::function<bool(const String& path)> FileExistsProbe(const String& folder);
     /// Writes the bytes to the file, replacing a file of that name; raises on failure.
     virtual void SaveToFile(const Bytes& bytes, const String& path) = 0;
     /// The picture of a file, chosen by its extension; raises on failure.
@@ -41,6 +47,7 @@ public:
     std::unique_ptr<HttpClient> NewHttpClient() override;
     String UserName() override;
     bool FileExists(const String& path) override;
+    std::function<bool(const String& path)> FileExistsProbe(const String& folder) override;
     void SaveToFile(const Bytes& bytes, const String& path) override;
     JpegPicture LoadPictureFromFile(const String& path) override;
     void RemoveFile(const String& path) override;
