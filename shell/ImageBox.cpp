@@ -1,8 +1,37 @@
 #include "ImageBox.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
+#include <cmath>
+
 namespace quillane {
+
+namespace {
+
+// The device pixels `rect` covers under `painter`, or an invalid size when
+// they are not whole pixels or the painter rotates or shears.
+QSize DevicePixels(const QPainter& painter, const QRect& rect)
+{
+    const QTransform& transform = painter.deviceTransform();
+    if (transform.type() > QTransform::TxScale) return {};
+    const QSizeF size = transform.mapRect(QRectF(rect)).size();
+    const double width = std::round(size.width());
+    const double height = std::round(size.height());
+    if (std::abs(size.width() - width) > 1e-6 || std::abs(size.height() - height) > 1e-6) return {};
+    return QSize(static_cast<int>(width), static_cast<int>(height));
+}
+
+QString RenditionFile(const QString& file, int pixels)
+{
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const qsizetype slash = file.lastIndexOf(u'/');
+    if (dot <= slash + 1) return {};
+    return file.left(dot) + u'-' + QString::number(pixels) + file.mid(dot);
+}
+
+}  // namespace
 
 ImageBox::ImageBox(Fit fit, QWidget* parent) : QWidget(parent), m_fit(fit)
 {
@@ -11,15 +40,24 @@ ImageBox::ImageBox(Fit fit, QWidget* parent) : QWidget(parent), m_fit(fit)
 
 void ImageBox::setPixmap(const QPixmap& pixmap)
 {
-    m_pendingFile.clear();
+    m_file.clear();
+    m_pixmapPending = false;
     m_pixmap = pixmap;
+    m_size = pixmap.deviceIndependentSize().toSize();
+    m_sizeKnown = true;
+    m_renditionPixels = QSize();
+    m_rendition = QPixmap();
     update();
 }
 
 void ImageBox::setPictureFile(const QString& fileName)
 {
-    m_pendingFile = fileName;
+    m_file = fileName;
+    m_pixmapPending = true;
     m_pixmap = QPixmap();
+    m_sizeKnown = false;
+    m_renditionPixels = QSize();
+    m_rendition = QPixmap();
     update();
 }
 
@@ -27,30 +65,59 @@ const QPixmap& ImageBox::pixmap() const
 {
     // The built-in pictures are far larger than their controls, and most of
     // the controls showing them start hidden: decoding waits for first use.
-    if (!m_pendingFile.isEmpty()) {
-        m_pixmap = QPixmap(m_pendingFile);
-        m_pendingFile.clear();
+    if (m_pixmapPending) {
+        m_pixmap = QPixmap(m_file);
+        m_pixmapPending = false;
     }
     return m_pixmap;
 }
 
+QSize ImageBox::pictureSize() const
+{
+    // Placing the picture must not decode it: drawing may take a rendition.
+    if (!m_sizeKnown) {
+        m_size = m_pixmapPending ? QImageReader(m_file).size() : m_pixmap.deviceIndependentSize().toSize();
+        m_sizeKnown = true;
+    }
+    if (!m_pixmapPending && m_pixmap.isNull()) return {};
+    return m_size.isValid() ? m_size : QSize();
+}
+
 QRect ImageBox::pictureRect() const
 {
-    if (pixmap().isNull()) return {};
+    QSize size = pictureSize();
+    if (size.isEmpty()) return {};
     if (m_fit == Fit::Stretch) return rect();
-    QSize size = m_pixmap.deviceIndependentSize().toSize();
     if (size.width() > width() || size.height() > height()) size = size.scaled(this->size(), Qt::KeepAspectRatio);
     QRect target(QPoint(0, 0), size);
     target.moveCenter(rect().center());
     return target;
 }
 
+const QPixmap& ImageBox::sourceFor(QSize pixels) const
+{
+    if (m_file.isEmpty() || !pixels.isValid() || pixels.width() != pixels.height()) return pixmap();
+    if (pixels != m_renditionPixels) {
+        m_renditionPixels = pixels;
+        m_rendition = QPixmap();
+        const QString file = RenditionFile(m_file, pixels.width());
+        if (!file.isEmpty() && QFile::exists(file)) {
+            QPixmap rendition(file);
+            if (rendition.size() == pixels) m_rendition = rendition;
+        }
+    }
+    return m_rendition.isNull() ? pixmap() : m_rendition;
+}
+
 void ImageBox::paintEvent(QPaintEvent*)
 {
-    if (pixmap().isNull()) return;
+    const QRect target = pictureRect();
+    if (target.isEmpty()) return;
     QPainter painter(this);
+    const QPixmap& source = sourceFor(DevicePixels(painter, target));
+    if (source.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(pictureRect(), m_pixmap);
+    painter.drawPixmap(target, source);
 }
 
 }  // namespace quillane

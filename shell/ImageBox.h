@@ -10,6 +10,11 @@ namespace quillane {
 /// Transparent where the picture is.
 /// A picture given by its file is decoded only when it is first drawn or asked
 /// for, so a control that is never shown never decodes it.
+/// Renditions: for a picture file `name.ext`, a file `name-N.ext` beside it is
+/// taken to be the same drawing at N x N pixels. When the picture covers
+/// exactly N x N device pixels (its place in the control times the device's
+/// pixel ratio), that file is drawn pixel for pixel and the full picture is
+/// not decoded; at any other size the full picture is decoded and scaled.
 class ImageBox : public QWidget {
     Q_OBJECT
 public:
@@ -20,22 +25,40 @@ public:
     void setPixmap(const QPixmap& pixmap);
     /// The picture in `fileName` (a resource path or a file), decoded later.
     void setPictureFile(const QString& fileName);
-    /// The picture, decoding a pending file now; null without a picture, or
-    /// when the file does not decode.
+    /// The full picture (never a rendition), decoding a pending file now; null
+    /// without a picture, or when the file does not decode.
     const QPixmap& pixmap() const;
     Fit fit() const { return m_fit; }
 
     /// Where the picture lands inside the control; empty without a picture.
+    /// For a file not decoded yet, the size its header gives is used, so a
+    /// file whose header reads but whose pixels do not decode still has a
+    /// place until it is drawn.
     QRect pictureRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize pictureSize() const;
+    /// The rendition drawn at `pixels` device pixels, else the full picture.
+    const QPixmap& sourceFor(QSize pixels) const;
+
     Fit m_fit;
-    // Decoded on first use; m_pendingFile is cleared once it has been.
+    // The file given, kept after decoding to find its renditions; empty for a
+    // picture given decoded.
+    QString m_file;
+    // Decoded on first use; m_pixmapPending is cleared once it has been.
     mutable QPixmap m_pixmap;
-    mutable QString m_pendingFile;
+    mutable bool m_pixmapPending = false;
+    // The picture's size, from the file's header until a pixmap is set;
+    // m_sizeKnown is false until the header has been read.
+    mutable QSize m_size;
+    mutable bool m_sizeKnown = false;
+    // The last rendition looked for: its pixel size and the decoded file, null
+    // when there is none at that size.
+    mutable QSize m_renditionPixels;
+    mutable QPixmap m_rendition;
 };
 
 }  // namespace quillane

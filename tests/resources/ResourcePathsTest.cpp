@@ -19,6 +19,8 @@ private slots:
 
         const QStringList files = {
             "pictures/logo.png", "pictures/logo-seasonal.png", "pictures/about.png",
+            "pictures/logo-40.png", "pictures/logo-80.png", "pictures/logo-seasonal-40.png",
+            "pictures/logo-seasonal-80.png", "pictures/about-49.png", "pictures/about-98.png",
             "icons/download.png", "icons/folder.png", "icons/picture.png", "icons/document.png",
             "icons/quillane-16.png", "icons/quillane-32.png", "icons/quillane-48.png",
             "icons/quillane-64.png", "icons/quillane-128.png", "icons/quillane-256.png",

@@ -18,6 +18,9 @@ PICTURES = [
     ("logo", "pictures/logo.png", 500),
     ("seasonal logo", "pictures/logo-seasonal.png", 500),
     ("About picture", "pictures/about.png", 1000),
+] + [(f"logo at {n}", f"pictures/logo-{n}.png", n) for n in (40, 80)] + [
+    (f"seasonal logo at {n}", f"pictures/logo-seasonal-{n}.png", n) for n in (40, 80)
+] + [(f"About picture at {n}", f"pictures/about-{n}.png", n) for n in (49, 98)] + [
     ("download icon", "icons/download.png", 20),
     ("folder icon", "icons/folder.png", 20),
     ("picture icon", "icons/picture.png", 20),
@@ -52,21 +55,32 @@ class PictureFormat(unittest.TestCase):
                 self.assertTrue(any(255 in row[3::4] for row in png.rows), "nothing is opaque")
 
 
+# The seasonal logo and the logo it is laid over, at full size and at each drawn size: file names and size.
+SEASONAL_PAIRS = [
+    ("pictures/logo.png", "pictures/logo-seasonal.png", 500),
+] + [(f"pictures/logo-{n}.png", f"pictures/logo-seasonal-{n}.png", n) for n in (40, 80)]
+
+
 class SeasonalLogo(unittest.TestCase):
     def test_hides_the_logo_wherever_the_logo_shows(self):
-        logo, seasonal = picture("pictures/logo.png"), picture("pictures/logo-seasonal.png")
-        for y in range(500):
-            under, over = logo.rows[y][3::4], seasonal.rows[y][3::4]
-            for x in range(500):
-                if over[x] < under[x] or (under[x] == 255 and over[x] != 255):
-                    self.fail(f"logo shows through at {x},{y}: alpha {over[x]} over {under[x]}")
+        for logo_path, seasonal_path, size in SEASONAL_PAIRS:
+            with self.subTest(seasonal_path):
+                logo, seasonal = picture(logo_path), picture(seasonal_path)
+                for y in range(size):
+                    under, over = logo.rows[y][3::4], seasonal.rows[y][3::4]
+                    for x in range(size):
+                        if over[x] < under[x] or (under[x] == 255 and over[x] != 255):
+                            self.fail(f"logo shows through at {x},{y}: alpha {over[x]} over {under[x]}")
 
     def test_hat_sits_on_the_upper_left_only(self):
-        logo, seasonal = picture("pictures/logo.png"), picture("pictures/logo-seasonal.png")
-        changed = [(x, y) for y in range(500) for x in range(500) if logo.rgba(x, y) != seasonal.rgba(x, y)]
-        self.assertTrue(changed, "the seasonal logo is the plain logo")
-        self.assertTrue(all(x < 250 and y < 250 for x, y in changed),
-                        "the seasonal logo differs outside the upper-left quarter")
+        for logo_path, seasonal_path, size in SEASONAL_PAIRS:
+            with self.subTest(seasonal_path):
+                logo, seasonal = picture(logo_path), picture(seasonal_path)
+                changed = [(x, y) for y in range(size) for x in range(size)
+                           if logo.rgba(x, y) != seasonal.rgba(x, y)]
+                self.assertTrue(changed, "the seasonal logo is the plain logo")
+                self.assertTrue(all(x < size // 2 and y < size // 2 for x, y in changed),
+                                "the seasonal logo differs outside the upper-left quarter")
 
 
 class AboutPicture(unittest.TestCase):
