@@ -50,6 +50,13 @@ void BM_Floor_DrawPreview(benchmark::State& state)
 }
 BENCHMARK(BM_Floor_DrawPreview)->Unit(benchmark::kMillisecond);
 
+// For the table's note: the least any decode that covers the preview costs.
+void BM_Reference_EntropyDecode(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(EntropyDecode(Thumbnail()));
+}
+BENCHMARK(BM_Reference_EntropyDecode)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 }  // namespace quillane::bench

@@ -64,6 +64,9 @@ rows.append(("start-up peak resident memory", f"{qm:.1f} MiB", f"{fm:.1f} MiB", 
 
 pv = gbench("preview")
 ratio_row("draw 1280x720 into the 182x80 preview", pv["BM_Quillane_DrawPreview"], pv["BM_Floor_DrawPreview"], "ms", 0.25)
+notes = []
+entropy = pv["BM_Reference_EntropyDecode"][0] / pv["BM_Floor_DrawPreview"][0]
+notes.append(f"the preview's own lower bound: entropy decoding alone (no scale skips it) is {entropy:.2f}x of a full decode")
 
 for kind, target in (("page", 3.0), ("picture", 1.2)):
     for mb in (1, 10, 50):
@@ -77,3 +80,5 @@ header = ("row", "Quillane", "floor", "ratio", "target", "met?")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
 for r in [header, tuple("-" * w for w in widths)] + rows:
     print(" | ".join(c.ljust(w) for c, w in zip(r, widths)))
+for n in notes:
+    print(f"note: {n}")

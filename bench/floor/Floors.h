@@ -26,4 +26,9 @@ int StatEach(const std::vector<std::string>& names);
 /// libjpeg refuses the data.
 std::size_t FullDecode(const std::string& jpeg);
 
+/// Only the entropy decoding of the same JPEG (every coefficient read, none
+/// transformed): what any decode that covers the picture must do at least.
+/// Returns width * height, or 0 when libjpeg refuses the data.
+std::size_t EntropyDecode(const std::string& jpeg);
+
 }  // namespace quillane::bench

@@ -58,4 +58,26 @@ std::size_t FullDecode(const std::string& jpeg)
     return count;
 }
 
+// The part of any decode that no scale can skip: reading every coefficient
+// from the entropy-coded data, with no inverse DCT, upsampling or colour work.
+std::size_t EntropyDecode(const std::string& jpeg)
+{
+    jpeg_decompress_struct cinfo;
+    ErrorJump error;
+    cinfo.err = jpeg_std_error(&error.manager);
+    error.manager.error_exit = JumpOut;
+    if (setjmp(error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return 0;
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(jpeg.data()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    jvirt_barray_ptr* coefficients = jpeg_read_coefficients(&cinfo);
+    const std::size_t count = coefficients ? static_cast<std::size_t>(cinfo.image_width) * cinfo.image_height : 0;
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return count;
+}
+
 }  // namespace quillane::bench
