@@ -61,10 +61,14 @@ qm = statistics.median(rss("bench_quillane_firstframe.rss"))
 fm = statistics.median(rss("floor_bare_window.rss"))
 rows.append(("start-up peak resident memory", f"{qm:.1f} MiB", f"{fm:.1f} MiB", f"+{qm - fm:.1f} MiB", "<= +8 MiB",
              "yes" if qm - fm <= 8 else "NO"))
+text = figure([t * 1000 for t in st[2]["times"]])
+tm = statistics.median(rss("reference_text_window.rss"))
+startup_note = (f"a bare window with one line of text starts in {text[0]:.3g} ms ({text[0] / f[0]:.2f}x of the bare window, "
+                f"+{tm - fm:.1f} MiB); Quillane is {q[0] / text[0]:.2f}x of it and +{qm - tm:.1f} MiB")
 
 pv = gbench("preview")
 ratio_row("draw 1280x720 into the 182x80 preview", pv["BM_Quillane_DrawPreview"], pv["BM_Floor_DrawPreview"], "ms", 0.25)
-notes = []
+notes = [startup_note]
 entropy = pv["BM_Reference_EntropyDecode"][0] / pv["BM_Floor_DrawPreview"][0]
 notes.append(f"the preview's own lower bound: entropy decoding alone (no scale skips it) is {entropy:.2f}x of a full decode")
 
