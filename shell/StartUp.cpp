@@ -3,6 +3,7 @@
 #include "About_u.h"
 #include "CarbonTheme.h"
 #include "HandlerGate.h"
+#include "SizedFilesIconEngine.h"
 #include "platform/LocalDate.h"
 #include "resources/Resources.h"
 #include "retrieval/Services.h"
@@ -42,6 +43,15 @@ MainWindows CreateMainWindows(Services& services, MonthClock monthNow)
     return windows;
 }
 
+QIcon ProgramIcon()
+{
+    // QIcon::addFile decodes each file as it is added, all six before the
+    // first frame, when a window system asks for a few sizes, often none.
+    QStringList files;
+    for (int size : {16, 32, 48, 64, 128, 256}) files << QStringLiteral(":/icons/quillane-%1.png").arg(size);
+    return QIcon(new SizedFilesIconEngine(files));
+}
+
 void ShowFirstTime(QWidget& form)
 {
 #ifdef _WIN32
@@ -72,10 +82,7 @@ int RunQuillane(int argc, char** argv)
     UseTahomaFont();
     quillane_init_resources();
 
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/quillane-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
+    QApplication::setWindowIcon(ProgramIcon());
 
     ApplyTheme(app, QStringLiteral("Carbon"));
 

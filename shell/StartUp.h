@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QIcon;
 class QWidget;
 
 namespace quillane {
@@ -26,6 +27,10 @@ struct MainWindows {
 /// Installs the request wait hook, creates Form1 (its FormCreate runs, and is
 /// reported, before anything shows), then About hidden. Shows nothing.
 MainWindows CreateMainWindows(Services& services, MonthClock monthNow);
+
+/// The program icon: the logo at 16, 32, 48, 64, 128 and 256 pixels, each size
+/// decoded only when a pixmap needing it is first asked for.
+QIcon ProgramIcon();
 
 /// Form1's first showing. On Windows it honours the show command the program
 /// was started with: maximized for SW_SHOWMAXIMIZED, minimized without
