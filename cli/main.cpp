@@ -11,11 +11,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
 #define isatty _isatty
 #define fileno _fileno
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -40,12 +49,54 @@ std::string SavedHostPath(const String& windowsPath)
 #endif
 }
 
+#ifdef _WIN32
+// argv is in the ANSI code page, which loses every character outside it: the
+// arguments are taken from the UTF-16 command line and passed on as UTF-8.
+std::vector<std::string> Arguments(int, char**)
+{
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(StringToUtf8(reinterpret_cast<const char16_t*>(wide[i])));
+    LocalFree(wide);
+    return arguments;
+}
+
+// What is printed is UTF-8; the console shows it so while the program runs,
+// and gets its own code page back afterwards.
+class Utf8Console {
+public:
+    Utf8Console() : m_saved(GetConsoleOutputCP())
+    {
+        if (m_saved != 0) SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8Console()
+    {
+        if (m_saved != 0) SetConsoleOutputCP(m_saved);
+    }
+    Utf8Console(const Utf8Console&) = delete;
+    Utf8Console& operator=(const Utf8Console&) = delete;
+
+private:
+    UINT m_saved;
+};
+#else
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+struct Utf8Console {};
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    [[maybe_unused]] const Utf8Console console;
     CommandLine options;
-    if (auto error = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), options)) {
+    if (auto error = ParseCommandLine(Arguments(argc, argv), options)) {
         std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", error->c_str());
         return 2;
     }
