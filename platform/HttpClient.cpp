@@ -1,9 +1,8 @@
 #include "HttpClient.h"
 
+#include "CurlLibrary.h"
 #include "Errors.h"
 #include "PageText.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cctype>
@@ -28,21 +27,14 @@ constexpr int kPollMilliseconds = 15;
 std::mutex g_hookMutex;
 WaitHook g_waitHook;
 
-void GlobalInit()
-{
-    static const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (code != CURLE_OK)
-        throw EHTTPError(u"HTTP library unavailable: " + Utf8ToString(curl_easy_strerror(code)));
-}
-
 struct CurlUrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { Curl().url_cleanup(u); }
 };
 struct CurlSlistDeleter {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+    void operator()(curl_slist* l) const { Curl().slist_free_all(l); }
 };
 struct CurlFreeDeleter {
-    void operator()(char* p) const { curl_free(p); }
+    void operator()(char* p) const { Curl().free(p); }
 };
 using UrlHandle = std::unique_ptr<CURLU, CurlUrlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, CurlSlistDeleter>;
@@ -52,7 +44,7 @@ using CurlText = std::unique_ptr<char, CurlFreeDeleter>;
 // order curl asks for.
 class Transfer {
 public:
-    Transfer() : m_easy(curl_easy_init()), m_multi(curl_multi_init())
+    Transfer() : m_easy(Curl().easy_init()), m_multi(Curl().multi_init())
     {
         if (!m_easy || !m_multi) {
             Release();
@@ -67,16 +59,16 @@ public:
     CURLM* Multi() const { return m_multi; }
     void Attach()
     {
-        if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK) throw std::bad_alloc();
+        if (Curl().multi_add_handle(m_multi, m_easy) != CURLM_OK) throw std::bad_alloc();
         m_attached = true;
     }
 
 private:
     void Release()
     {
-        if (m_attached) curl_multi_remove_handle(m_multi, m_easy);
-        if (m_easy) curl_easy_cleanup(m_easy);
-        if (m_multi) curl_multi_cleanup(m_multi);
+        if (m_attached) Curl().multi_remove_handle(m_multi, m_easy);
+        if (m_easy) Curl().easy_cleanup(m_easy);
+        if (m_multi) Curl().multi_cleanup(m_multi);
         m_easy = nullptr;
         m_multi = nullptr;
     }
@@ -109,7 +101,7 @@ std::string_view Trim(std::string_view s)
 CurlText UrlPart(CURLU* url, CURLUPart part, unsigned flags)
 {
     char* text = nullptr;
-    if (curl_url_get(url, part, &text, flags) != CURLUE_OK) return nullptr;
+    if (Curl().url_get(url, part, &text, flags) != CURLUE_OK) return nullptr;
     return CurlText(text);
 }
 
@@ -130,11 +122,11 @@ ParsedLink ParseLink(const String& link)
     }
     const std::string utf8 = StringToUtf8(link);
 
-    ParsedLink parsed{UrlHandle(curl_url()), {}};
+    ParsedLink parsed{UrlHandle(Curl().url()), {}};
     if (!parsed.url) throw std::bad_alloc();
-    CURLUcode rc = curl_url_set(parsed.url.get(), CURLUPART_URL, utf8.c_str(),
-                                CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_URLENCODE);
-    if (rc != CURLUE_OK) throw EHTTPError(u"Invalid link: " + Utf8ToString(curl_url_strerror(rc)));
+    CURLUcode rc = Curl().url_set(parsed.url.get(), CURLUPART_URL, utf8.c_str(),
+                                  CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_URLENCODE);
+    if (rc != CURLUE_OK) throw EHTTPError(u"Invalid link: " + Utf8ToString(Curl().url_strerror(rc)));
 
     CurlText scheme = UrlPart(parsed.url.get(), CURLUPART_SCHEME, 0);
     if (!scheme || !(IEquals(scheme.get(), "http") || IEquals(scheme.get(), "https")))
@@ -142,10 +134,10 @@ ParsedLink ParseLink(const String& link)
 
     // Credentials in a link would make curl add an Authorization header, and
     // the fragment is never part of a request.
-    curl_url_set(parsed.url.get(), CURLUPART_USER, nullptr, 0);
-    curl_url_set(parsed.url.get(), CURLUPART_PASSWORD, nullptr, 0);
-    curl_url_set(parsed.url.get(), CURLUPART_OPTIONS, nullptr, 0);
-    curl_url_set(parsed.url.get(), CURLUPART_FRAGMENT, nullptr, 0);
+    Curl().url_set(parsed.url.get(), CURLUPART_USER, nullptr, 0);
+    Curl().url_set(parsed.url.get(), CURLUPART_PASSWORD, nullptr, 0);
+    Curl().url_set(parsed.url.get(), CURLUPART_OPTIONS, nullptr, 0);
+    Curl().url_set(parsed.url.get(), CURLUPART_FRAGMENT, nullptr, 0);
 
     CurlText host = UrlPart(parsed.url.get(), CURLUPART_HOST, CURLU_PUNYCODE);
     if (!host || !*host.get()) FailLink("Link has no host");
@@ -292,18 +284,18 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user)
 template <typename T>
 void SetOpt(CURL* easy, CURLoption option, T value)
 {
-    CURLcode rc = curl_easy_setopt(easy, option, value);
-    if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(curl_easy_strerror(rc)));
+    CURLcode rc = Curl().easy_setopt(easy, option, value);
+    if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(Curl().easy_strerror(rc)));
 }
 
 bool IsConnected(CURL* easy)
 {
     curl_off_t connect = 0;
     curl_off_t appConnect = 0;
-    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
-    curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &appConnect);
+    Curl().easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
+    Curl().easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &appConnect);
     char* scheme = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+    Curl().easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
     const bool secure = scheme && IEquals(scheme, "https");
     return secure ? appConnect > 0 : connect > 0;
 }
@@ -334,12 +326,13 @@ void HttpClient::Get(const String& url, Bytes& body)
 
 Bytes HttpClient::Perform(const String& url)
 {
-    GlobalInit();
+    // Loads the library on the first request; fails every request when it cannot.
+    Curl();
     ParsedLink link = ParseLink(url);
 
     HeaderList headers;
     for (const char* line : {link.hostHeader.c_str(), kAccept, kUserAgent}) {
-        curl_slist* grown = curl_slist_append(headers.get(), line);
+        curl_slist* grown = Curl().slist_append(headers.get(), line);
         if (!grown) throw std::bad_alloc();
         headers.release();
         headers.reset(grown);
@@ -408,12 +401,12 @@ Bytes HttpClient::Perform(const String& url)
     bool stalled = false;
     for (;;) {
         int running = 0;
-        CURLMcode mc = curl_multi_perform(transfer.Multi(), &running);
-        if (mc != CURLM_OK) throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(curl_multi_strerror(mc)));
+        CURLMcode mc = Curl().multi_perform(transfer.Multi(), &running);
+        if (mc != CURLM_OK) throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(Curl().multi_strerror(mc)));
         if (state.failure) break;
         int queued = 0;
         bool done = false;
-        while (CURLMsg* msg = curl_multi_info_read(transfer.Multi(), &queued)) {
+        while (CURLMsg* msg = Curl().multi_info_read(transfer.Multi(), &queued)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
                 result = msg->data.result;
                 done = true;
@@ -435,8 +428,8 @@ Bytes HttpClient::Perform(const String& url)
             break;
         }
 
-        mc = curl_multi_poll(transfer.Multi(), nullptr, 0, kPollMilliseconds, nullptr);
-        if (mc != CURLM_OK) throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(curl_multi_strerror(mc)));
+        mc = Curl().multi_poll(transfer.Multi(), nullptr, 0, kPollMilliseconds, nullptr);
+        if (mc != CURLM_OK) throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(Curl().multi_strerror(mc)));
         if (hook) {
             try {
                 hook();
@@ -450,7 +443,7 @@ Bytes HttpClient::Perform(const String& url)
     if (state.failure) std::rethrow_exception(state.failure);
     if (stalled) throw EHTTPError(u"Connection stalled: nothing received in time", state.finalHeadersDone ? state.status : 0);
     if (result != CURLE_OK) {
-        std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
+        std::string text = errorText[0] ? errorText : Curl().easy_strerror(result);
         throw EHTTPError(Utf8ToString(text), state.finalHeadersDone ? state.status : 0);
     }
     if (!state.finalHeadersDone) throw EHTTPError(u"No answer received");

@@ -17,6 +17,9 @@
 // server's certificate against the trusted roots and the link's host name, and
 // offers TLS 1.2 and later only.
 //
+// The first request loads libcurl (see CurlLibrary.h); when it cannot, that
+// request and every later one fail with EHTTPError saying why.
+//
 // One client serves one request at a time and belongs to whoever made it.
 
 #include "Text.h"
