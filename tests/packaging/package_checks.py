@@ -23,8 +23,11 @@ import tempfile
 
 APP_ID = "io.github.quillane.Quillane"
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
-# Programs the package has to depend on although nothing links to them.
-RUN_TIME_DEPENDS = ("fonts-wine", "xdg-utils", "ca-certificates")
+# What the package has to depend on although nothing links to it: fonts,
+# programs, and libcurl, which the programs open on their first request.
+RUN_TIME_DEPENDS = ("fonts-wine", "xdg-utils", "ca-certificates", "libcurl4")
+# Oldest versions of those that will do.
+RUN_TIME_VERSIONS = {"libcurl4": "7.88.0"}
 
 failures = []
 
@@ -102,6 +105,27 @@ def depends_names(depends):
     return names
 
 
+def lower_bounds(depends, name):
+    """The versions that entries of a Depends field naming only `name` demand
+    at least (">=" or "=" relations)."""
+    bounds = []
+    for entry in depends.split(","):
+        entry = entry.strip()
+        if "|" in entry or not entry.startswith(name):
+            continue
+        package, _, relation = entry.partition("(")
+        if package.strip().split(":")[0] != name:
+            continue
+        operator, _, version = relation.rstrip(")").strip().partition(" ")
+        if operator in (">=", "="):
+            bounds.append(version.strip())
+    return bounds
+
+
+def version_at_least(version, oldest):
+    return run(["dpkg", "--compare-versions", version, "ge", oldest]).returncode == 0
+
+
 def owning_packages(library_paths):
     """The installed package that holds each shared library (None when no
     package does), looked up under both /lib and /usr/lib as the merged /usr
@@ -168,6 +192,9 @@ def contents(out_dir, version):
     depends = depends_names(field("Depends"))
     for name in RUN_TIME_DEPENDS:
         check(name in depends, f"Depends lacks {name}: {field('Depends')}")
+    for name, oldest in RUN_TIME_VERSIONS.items():
+        check(any(version_at_least(v, oldest) for v in lower_bounds(field("Depends"), name)),
+              f"Depends does not ask for {name} {oldest} or later: {field('Depends')}")
     # Every library the unpacked programs link to comes from a package the
     # package depends on, so that it starts on a machine that has only those.
     root = os.path.join(out_dir, "root")
