@@ -4,6 +4,7 @@
 #include "ImageBox.h"
 #include "LabelFit.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -14,12 +15,12 @@ namespace quillane {
 
 namespace {
 
+// Sized to its text at the first showing, by TAbout::event.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->move(at);
-    FitLabelToText(*label);
     return label;
 }
 
@@ -39,7 +40,6 @@ TAbout::TAbout(QWidget* owner)
     title.setFamily(QStringLiteral("Tahoma"));
     title.setPointSize(14);
     Label1->setFont(title);
-    FitLabelToText(*Label1);
 
     Image1 = new ImageBox(ImageBox::Fit::Proportional, this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -57,6 +57,19 @@ TAbout::TAbout(QWidget* owner)
 
     Label5 = MakeLabel(this, "Label5", QStringLiteral("<3"), {187, 167});
     Label5->setTextFormat(Qt::PlainText);
+}
+
+bool TAbout::event(QEvent* event)
+{
+    // Sizing a label shapes its text, and the title's larger font loads a font
+    // of its own: work for a window that starts hidden and may never show, so
+    // it waits for the first showing (not for the polish, which the main
+    // window's showing passes on to this window too). Nothing is painted yet.
+    if (event->type() == QEvent::Show && !m_labelsFitted) {
+        m_labelsFitted = true;
+        for (QLabel* label : {Label1, Label4, Label2, Label3, Label5}) FitLabelToText(*label);
+    }
+    return QWidget::event(event);
 }
 
 void ShowAbout(TAbout& about, const QWidget& mainWindow)

@@ -2,6 +2,8 @@
 // The About window: title "About", client 411 x 197, a fixed dialog frame with
 // a close button only. Owned by the main window: no taskbar entry, stays in
 // front of it. Closing it only hides it. Nothing on it reacts to input.
+// Its labels are sized to their texts when it is first shown, before anything
+// is painted, not when it is made.
 
 #include <QWidget>
 
@@ -24,9 +26,13 @@ public:
     ImageBox* Image2;
     QLabel* Label5;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     friend void ShowAbout(TAbout& about, const QWidget& mainWindow);
     bool m_placed = false;
+    bool m_labelsFitted = false;
 };
 
 /// Shows the About window modeless, brings it to the front and activates it;
