@@ -4,7 +4,6 @@
 #include "ImageBox.h"
 #include "LabelFit.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -15,7 +14,7 @@ namespace quillane {
 
 namespace {
 
-// Sized to its text at the first showing, by TAbout::event.
+// Sized to its text at the first showing, by ShowAbout.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at)
 {
     auto* label = new QLabel(text, parent);
@@ -59,22 +58,14 @@ TAbout::TAbout(QWidget* owner)
     Label5->setTextFormat(Qt::PlainText);
 }
 
-bool TAbout::event(QEvent* event)
-{
-    // Sizing a label shapes its text, and the title's larger font loads a font
-    // of its own: work for a window that starts hidden and may never show, so
-    // it waits for the first showing (not for the polish, which the main
-    // window's showing passes on to this window too). Nothing is painted yet.
-    if (event->type() == QEvent::Show && !m_labelsFitted) {
-        m_labelsFitted = true;
-        for (QLabel* label : {Label1, Label4, Label2, Label3, Label5}) FitLabelToText(*label);
-    }
-    return QWidget::event(event);
-}
-
 void ShowAbout(TAbout& about, const QWidget& mainWindow)
 {
     if (!about.m_placed) {
+        // Sizing a label shapes its text, and the title's larger font loads a
+        // font of its own: work for a window that starts hidden and may never
+        // show, so it waits for the first showing.
+        for (QLabel* label : {about.Label1, about.Label4, about.Label2, about.Label3, about.Label5})
+            FitLabelToText(*label);
         // The About window has no frame yet; its frame is taken to be as thick
         // as the main window's, both being decorated title-bar windows.
         const QRect mainFrame = mainWindow.frameGeometry();

@@ -73,8 +73,8 @@ private slots:
         QFETCH(QString, text);
         QWidget owner;
         TAbout about(&owner);
-        // Labels are sized to their texts when the window first shows.
-        about.show();
+        // Labels are sized to their texts when the window is first shown.
+        ShowAbout(about, owner);
         auto* control = about.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->focusPolicy(), Qt::NoFocus);
