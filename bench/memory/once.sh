@@ -8,8 +8,10 @@ client=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 coproc SERVER { "$standin" 65536 65536 "$work/ca.pem"; }
+# Bash forgets a coprocess's pid and descriptors once it has ended.
+server_pid=$SERVER_PID server_in=${SERVER[1]}
 read -r link <&"${SERVER[0]}"
 "$client" quillane "$link" "$work/ca.pem"
 "$client" floor "$link" "$work/ca.pem"
-eval "exec ${SERVER[1]}>&-"
-wait "$SERVER_PID"
+eval "exec ${server_in}>&-"
+wait "$server_pid" || true  # it may have been reaped already
