@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -21,24 +22,20 @@ std::uint64_t Load8(const unsigned char* p)
 }
 #endif
 
-}  // namespace
-
-String Utf8ToString(std::string_view utf8)
+// Decodes the sequences that start before `stop` (the last may run on to
+// `end`) into `o`, which has room for stop - p + 3 units; returns where
+// decoding stopped and leaves `o` after the last unit written.
+const unsigned char* DecodeUtf8Until(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
+                                     char16_t*& o)
 {
-    // No sequence yields more UTF-16 units than it has bytes, so the text is
-    // written into a buffer of the input's size and cut to length at the end.
-    String out(utf8.size(), u'\0');
-    char16_t* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
-    while (p < end) {
+    while (p < stop) {
         // Pages are mostly ASCII: take it sixteen bytes at a time. A block is
         // widened whole and the output kept up to its first non-ASCII byte;
-        // that never writes past the buffer, as the output is never longer
+        // that never writes past the room given, as the output is never longer
         // than the input read so far.
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
-        while (end - p >= 16) {
+        while (stop - p >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
@@ -53,13 +50,13 @@ String Utf8ToString(std::string_view utf8)
             o += 16;
         }
 #else
-        while (end - p >= 16 && ((Load8(p) | Load8(p + 8)) & kHighBits) == 0) {
+        while (stop - p >= 16 && ((Load8(p) | Load8(p + 8)) & kHighBits) == 0) {
             for (int i = 0; i < 16; ++i) o[i] = p[i];
             p += 16;
             o += 16;
         }
 #endif
-        if (p == end) break;
+        if (p == stop) break;
         unsigned char c = *p;
         if (c < 0x80) {
             *o++ = c;
@@ -99,7 +96,28 @@ String Utf8ToString(std::string_view utf8)
             *o++ = static_cast<char16_t>(cp);
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return p;
+}
+
+}  // namespace
+
+String Utf8ToString(std::string_view utf8)
+{
+    // No sequence yields more UTF-16 units than it has bytes, so room for the
+    // input's size is reserved once. The text is decoded a slice at a time
+    // into a small buffer and appended from there: resizing the string first
+    // would write the whole of it twice.
+    constexpr std::ptrdiff_t kSlice = 4096;
+    String out;
+    out.reserve(utf8.size());
+    char16_t slice[kSlice + 3];
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+        char16_t* o = slice;
+        p = DecodeUtf8Until(p, p + std::min(kSlice, end - p), end, o);
+        out.append(slice, static_cast<std::size_t>(o - slice));
+    }
     return out;
 }
 

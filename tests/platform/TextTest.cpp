@@ -16,11 +16,12 @@ struct Utf8Row {
 class Utf8ToStringTest : public ::testing::TestWithParam<Utf8Row> {};
 
 // Each row is also read behind runs of ASCII of several lengths, so that its
-// bytes fall at every offset of a block the decoder might take at once.
+// bytes fall at every offset of a block the decoder might take at once, and
+// across the ends of the slices it decodes a long text in (4096 bytes).
 TEST_P(Utf8ToStringTest, DecodesBehindAsciiRunsOfAnyLength)
 {
     const Utf8Row& row = GetParam();
-    for (std::size_t run : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 64u}) {
+    for (std::size_t run : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 64u, 4093u, 4094u, 4095u, 4096u, 4097u, 8190u}) {
         const std::string ascii(run, 'x');
         EXPECT_EQ(Utf8ToString(ascii + row.bytes), String(run, u'x') + row.expected) << "after " << run << " ASCII bytes";
     }
