@@ -7,6 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 namespace quillane {
 
@@ -24,49 +27,111 @@ inline unsigned CandidateBits(const char16_t* at, std::size_t lastOffset, __m128
         _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(head, first), _mm_cmpeq_epi16(tail, last))));
 }
 
-// The first occurrence of `pattern` in `text`, or npos. A page runs to
-// megabytes: candidates are the positions where both the pattern's first and
-// its last unit stand, tested 32 positions at a time with vector compares, and
-// only those are compared in full. Two units a pattern's length apart rule out
-// nearly every position of a page.
-std::size_t FindFirst(StringView text, StringView pattern)
-{
-    const std::size_t m = pattern.size();
-    if (m < 2 || text.size() < m) return text.find(pattern);
-    const __m128i first = _mm_set1_epi16(static_cast<short>(pattern.front()));
-    const __m128i last = _mm_set1_epi16(static_cast<short>(pattern.back()));
-    const char16_t* const base = text.data();
-    const char16_t* const middle = pattern.data() + 1;
-    const std::size_t middleSize = m - 2;
-    const std::size_t positions = text.size() - m + 1;
+// Where the search stands: the text, the pattern, and the test of the
+// candidates that a mask marks (two bits a position, from `at`) against the
+// units between the pattern's first and last.
+struct Search {
+    StringView text;
+    StringView pattern;
+
+    std::size_t Positions() const { return text.size() - pattern.size() + 1; }
+
     // Lanes come out in ascending order, so the first match found is the first.
-    auto firstMatch = [&](std::size_t at, std::uint64_t bits) -> std::size_t {
+    std::size_t FirstMatch(std::size_t at, std::uint64_t bits) const
+    {
         for (; bits != 0; bits &= bits - 1, bits &= bits - 1) {
             const std::size_t candidate = at + static_cast<std::size_t>(__builtin_ctzll(bits)) / 2;
-            if (std::char_traits<char16_t>::compare(base + candidate + 1, middle, middleSize) == 0) return candidate;
+            if (std::char_traits<char16_t>::compare(text.data() + candidate + 1, pattern.data() + 1, pattern.size() - 2)
+                == 0)
+                return candidate;
         }
         return StringView::npos;
-    };
+    }
+
+    // The first occurrence at or after `at`, 32 positions at a time, then 8,
+    // then one by one.
+    std::size_t FindFrom(std::size_t at) const
+    {
+        const std::size_t lastOffset = pattern.size() - 1;
+        const __m128i first = _mm_set1_epi16(static_cast<short>(pattern.front()));
+        const __m128i last = _mm_set1_epi16(static_cast<short>(pattern.back()));
+        const char16_t* const base = text.data();
+        const std::size_t positions = Positions();
+        for (; at + 32 <= positions; at += 32) {
+            const char16_t* block = base + at;
+            const std::uint64_t bits = static_cast<std::uint64_t>(CandidateBits(block, lastOffset, first, last))
+                                       | static_cast<std::uint64_t>(CandidateBits(block + 8, lastOffset, first, last)) << 16
+                                       | static_cast<std::uint64_t>(CandidateBits(block + 16, lastOffset, first, last)) << 32
+                                       | static_cast<std::uint64_t>(CandidateBits(block + 24, lastOffset, first, last)) << 48;
+            if (bits != 0) {
+                const std::size_t found = FirstMatch(at, bits);
+                if (found != StringView::npos) return found;
+            }
+        }
+        for (; at + 8 <= positions; at += 8) {
+            const std::size_t found = FirstMatch(at, CandidateBits(base + at, lastOffset, first, last));
+            if (found != StringView::npos) return found;
+        }
+        for (; at < positions; ++at) {
+            if (base[at] == pattern.front() && text.compare(at, pattern.size(), pattern) == 0) return at;
+        }
+        return StringView::npos;
+    }
+};
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define QUILLANE_PARSE_AVX2 1
+// The same search with 256-bit compares, 32 positions in two: the page's
+// bulk goes at twice the pace on processors that have them. What is left
+// over goes to the 128-bit search.
+__attribute__((target("avx2"))) std::size_t FindFirstAvx2(const Search& search)
+{
+    const std::size_t lastOffset = search.pattern.size() - 1;
+    const __m256i first = _mm256_set1_epi16(static_cast<short>(search.pattern.front()));
+    const __m256i last = _mm256_set1_epi16(static_cast<short>(search.pattern.back()));
+    const char16_t* const base = search.text.data();
+    const std::size_t positions = search.Positions();
     std::size_t at = 0;
     for (; at + 32 <= positions; at += 32) {
         const char16_t* block = base + at;
-        const std::uint64_t bits = static_cast<std::uint64_t>(CandidateBits(block, m - 1, first, last))
-                                   | static_cast<std::uint64_t>(CandidateBits(block + 8, m - 1, first, last)) << 16
-                                   | static_cast<std::uint64_t>(CandidateBits(block + 16, m - 1, first, last)) << 32
-                                   | static_cast<std::uint64_t>(CandidateBits(block + 24, m - 1, first, last)) << 48;
+        std::uint64_t bits = 0;
+        for (int half = 0; half < 2; ++half) {
+            const char16_t* from = block + 16 * half;
+            const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+            const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + lastOffset));
+            const __m256i both = _mm256_and_si256(_mm256_cmpeq_epi16(head, first), _mm256_cmpeq_epi16(tail, last));
+            bits |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(both))) << (32 * half);
+        }
         if (bits != 0) {
-            const std::size_t found = firstMatch(at, bits);
+            const std::size_t found = search.FirstMatch(at, bits);
             if (found != StringView::npos) return found;
         }
     }
-    for (; at + 8 <= positions; at += 8) {
-        const std::size_t found = firstMatch(at, CandidateBits(base + at, m - 1, first, last));
-        if (found != StringView::npos) return found;
-    }
-    for (; at < positions; ++at) {
-        if (base[at] == pattern.front() && text.compare(at, m, pattern) == 0) return at;
-    }
-    return StringView::npos;
+    return search.FindFrom(at);
+}
+#endif
+
+#endif
+
+}  // namespace
+
+#if defined(__SSE2__)
+// The first occurrence of `pattern` in `text`, or npos. A page runs to
+// megabytes: candidates are the positions where both the pattern's first and
+// its last unit stand, tested many positions at a time with vector compares,
+// and only those are compared in full. Two units a pattern's length apart rule
+// out nearly every position of a page.
+std::size_t FindFirst(StringView text, StringView pattern, bool widest)
+{
+    if (pattern.size() < 2 || text.size() < pattern.size()) return text.find(pattern);
+    const Search search{text, pattern};
+#ifdef QUILLANE_PARSE_AVX2
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && widest) return FindFirstAvx2(search);
+#else
+    (void)widest;
+#endif
+    return search.FindFrom(0);
 }
 #else
 // The first occurrence of `pattern` in `text`, or npos. A page runs to
@@ -74,7 +139,7 @@ std::size_t FindFirst(StringView text, StringView pattern)
 // search skips ahead Horspool's way instead of stopping at every candidate
 // first letter. The skip table is keyed by the low byte of a code unit: units
 // that share it share the smallest shift, so no occurrence is ever skipped.
-std::size_t FindFirst(StringView text, StringView pattern)
+std::size_t FindFirst(StringView text, StringView pattern, bool)
 {
     const std::size_t m = pattern.size();
     if (m < 4 || text.size() < m) return text.find(pattern);
@@ -90,8 +155,6 @@ std::size_t FindFirst(StringView text, StringView pattern)
     return StringView::npos;
 }
 #endif
-
-}  // namespace
 
 String Parse(StringView Source, StringView L, StringView R)
 {

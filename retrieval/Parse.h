@@ -14,4 +14,10 @@ namespace quillane {
 /// So a missing L drops len(L) - 1 units and still looks for R.
 String Parse(StringView Source, StringView L, StringView R);
 
+/// The first occurrence of `pattern` in `text`, or npos: what
+/// std::u16string_view::find answers, found with vector compares over a long
+/// text. `widest` false keeps to the compares every x86-64 processor has, even
+/// where wider ones exist.
+std::size_t FindFirst(StringView text, StringView pattern, bool widest = true);
+
 }  // namespace quillane

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 namespace quillane {
 namespace {
 
@@ -57,6 +60,29 @@ TEST(Parse, LeavesTheCallersTextAlone)
     const String copy = page;
     (void)Parse(page, kTitle, u"\"");
     EXPECT_EQ(page, copy);
+}
+
+// The vector search against the standard one, at both vector widths: random
+// texts over the patterns' own letters, so that partial matches abound, with
+// a pattern planted at a random place in half of them, and some long enough
+// for many blocks of positions.
+TEST(FindFirst, AgreesWithTheStandardSearch)
+{
+    std::mt19937 random(20261216);
+    const String alphabet = u"og:imae\" cnt=\u00e9\U0001F600";
+    const std::vector<String> patterns = {kImage, kTitle, u"\"", u"og", u"\" c", u"\u00e9\u00e9\u00e9"};
+    for (int round = 0; round < 20000; ++round) {
+        const std::size_t length = round % 16 == 0 ? 1000 + random() % 3000 : random() % 160;
+        String text(length, u' ');
+        for (char16_t& unit : text) unit = alphabet[random() % alphabet.size()];
+        const String& pattern = patterns[random() % patterns.size()];
+        if (random() % 2 == 0 && length >= pattern.size())
+            text.replace(random() % (length - pattern.size() + 1), pattern.size(), pattern);
+        const std::size_t expected = StringView(text).find(pattern);
+        for (bool widest : {true, false})
+            ASSERT_EQ(FindFirst(text, pattern, widest), expected)
+                << "round " << round << ", length " << length << ", widest " << widest;
+    }
 }
 
 }  // namespace
