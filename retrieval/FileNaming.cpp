@@ -71,11 +71,17 @@ String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOpti
     if (!titleNameOption) {
         const String folder = downloadsOption ? String(downloadsFolderPath) : String();
         // Every number is tested, from the top down, so the last free one seen
-        // is the lowest.
+        // is the lowest. One path is rewritten for each, not built anew.
+        String path = folder;
+        int lowestFree = 0;
         for (int n = 1000; n >= 1; --n) {
-            String candidate = u"image" + IntToStr(n) + u".jpg";
-            if (!fileExists(folder + candidate)) name = std::move(candidate);
+            path.resize(folder.size());
+            path += u"image";
+            path += IntToStr(n);
+            path += u".jpg";
+            if (!fileExists(path)) lowestFree = n;
         }
+        if (lowestFree != 0) name = u"image" + IntToStr(lowestFree) + u".jpg";
     }
     if (downloadsOption) name = String(downloadsFolderPath) + name;
     return name;
