@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define QUILLANE_TEXT_AVX2 1
+#endif
 
 namespace quillane {
 
@@ -22,6 +26,37 @@ std::uint64_t Load8(const unsigned char* p)
 }
 #endif
 
+#ifdef QUILLANE_TEXT_AVX2
+// Widens ASCII 32 bytes at a time while at least 32 are left before `stop`,
+// as far as the first block holding a byte that is no ASCII, whose ASCII
+// start it keeps; the same rules as the 16-byte loop below.
+__attribute__((target("avx2"))) void WidenAsciiAvx2(const unsigned char*& p, const unsigned char* stop, char16_t*& o)
+{
+    while (stop - p >= 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m128i low = _mm256_castsi256_si128(bytes);
+        const __m128i high = _mm256_extracti128_si256(bytes, 1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_cvtepu8_epi16(low));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16), _mm256_cvtepu8_epi16(high));
+        const unsigned nonAscii = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+        if (nonAscii != 0) {
+            const int ascii = __builtin_ctz(nonAscii);
+            p += ascii;
+            o += ascii;
+            return;
+        }
+        p += 32;
+        o += 32;
+    }
+}
+
+bool HasAvx2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return has;
+}
+#endif
+
 // Decodes the sequences that start before `stop` (the last may run on to
 // `end`) into `o`, which has room for stop - p + 3 units; returns where
 // decoding stopped and leaves `o` after the last unit written.
@@ -33,6 +68,9 @@ const unsigned char* DecodeUtf8Until(const unsigned char* p, const unsigned char
         // widened whole and the output kept up to its first non-ASCII byte;
         // that never writes past the room given, as the output is never longer
         // than the input read so far.
+#ifdef QUILLANE_TEXT_AVX2
+        if (HasAvx2()) WidenAsciiAvx2(p, stop, o);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
         while (stop - p >= 16) {
