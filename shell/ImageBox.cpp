@@ -1,7 +1,8 @@
 #include "ImageBox.h"
 
+#include "PictureFile.h"
+
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
@@ -66,7 +67,7 @@ const QPixmap& ImageBox::pixmap() const
     // The built-in pictures are far larger than their controls, and most of
     // the controls showing them start hidden: decoding waits for first use.
     if (m_pixmapPending) {
-        m_pixmap = QPixmap(m_file);
+        m_pixmap = QPixmap::fromImage(ReadPictureFile(m_file));
         m_pixmapPending = false;
     }
     return m_pixmap;
@@ -76,7 +77,7 @@ QSize ImageBox::pictureSize() const
 {
     // Placing the picture must not decode it: drawing may take a rendition.
     if (!m_sizeKnown) {
-        m_size = m_pixmapPending ? QImageReader(m_file).size() : m_pixmap.deviceIndependentSize().toSize();
+        m_size = m_pixmapPending ? PictureFileSize(m_file) : m_pixmap.deviceIndependentSize().toSize();
         m_sizeKnown = true;
     }
     if (!m_pixmapPending && m_pixmap.isNull()) return {};
@@ -102,7 +103,7 @@ const QPixmap& ImageBox::sourceFor(QSize pixels) const
         m_rendition = QPixmap();
         const QString file = RenditionFile(m_file, pixels.width());
         if (!file.isEmpty() && QFile::exists(file)) {
-            QPixmap rendition(file);
+            const QPixmap rendition = QPixmap::fromImage(ReadPictureFile(file));
             if (rendition.size() == pixels) m_rendition = rendition;
         }
     }

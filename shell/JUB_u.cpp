@@ -6,6 +6,7 @@
 #include "HintEdit.h"
 #include "ImageBox.h"
 #include "LabelFit.h"
+#include "PictureFile.h"
 #include "PreviewImage.h"
 #include "ProgressBar.h"
 #include "SpeedButton.h"
@@ -59,7 +60,8 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title,
 
 SpeedButton* MakeButton(QWidget* parent, const char* name, const char* icon, const QString& caption, const QRect& geometry)
 {
-    auto* button = new SpeedButton(QIcon(QString::fromLatin1(icon)), caption, parent);
+    const QIcon picture(QPixmap::fromImage(ReadPictureFile(QString::fromLatin1(icon))));
+    auto* button = new SpeedButton(picture, caption, parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
     return button;

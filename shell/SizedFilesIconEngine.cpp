@@ -1,5 +1,7 @@
 #include "SizedFilesIconEngine.h"
 
+#include "PictureFile.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -61,7 +63,7 @@ QPixmap SizedFilesIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon:
 {
     while (Entry* entry = bestFor(size)) {
         if (entry->decoded.isNull()) {
-            const QPixmap decoded(entry->file);
+            const QPixmap decoded = QPixmap::fromImage(ReadPictureFile(entry->file));
             if (decoded.isNull()) {
                 m_entries.erase(m_entries.begin() + (entry - m_entries.data()));
                 continue;
