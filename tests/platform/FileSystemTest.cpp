@@ -1,9 +1,9 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Errors.h"
-#include "support/TempFolder.h"
-#include "WriteProtection.h"
 #include "support/InOutCode.h"
+#include "support/TempFolder.h"
+#include "support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 

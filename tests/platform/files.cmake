@@ -9,7 +9,6 @@ add_executable(platform_files_tests
   ShellOpenTest.cpp
   LocalDateTest.cpp
   JpegPictureTest.cpp
-  WriteProtection.h
 )
 # libjpeg's compressor makes the test pictures.
 target_link_libraries(platform_files_tests PRIVATE platform testsupport GTest::gtest_main JPEG::JPEG)

@@ -6,7 +6,7 @@
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
-#include "platform/WriteProtection.h"
+#include "support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 

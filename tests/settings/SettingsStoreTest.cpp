@@ -1,7 +1,7 @@
 #include "settings/SettingsStore.h"
 
 #include "platform/Errors.h"
-#include "platform/WriteProtection.h"
+#include "support/WriteProtection.h"
 #include "support/TempFolder.h"
 #include "support/InOutCode.h"
 
