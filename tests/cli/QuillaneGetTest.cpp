@@ -1,58 +1,22 @@
 // quillane-get as a user runs it: a real process against the HTTPS stand-in.
 
+#include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace quillane {
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using RunResult = test::ProgramRun;
 
-// Runs quillane-get in `folder` with the arguments; its HOME is pointed there
-// too, though the program reads its home from the account database.
+// Runs quillane-get in `folder` with the arguments.
 RunResult RunQuillaneGet(const std::string& folder, const std::vector<std::string>& args)
 {
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-
-    std::vector<std::string> argvStrings = {QUILLANE_GET_PATH};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argvStrings) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid;
-    RunResult result;
-    if (posix_spawn(&pid, QUILLANE_GET_PATH, &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = test::ReadWholeFile(outPath);
-    result.err = test::ReadWholeFile(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    return result;
+    return test::RunProgram(QUILLANE_GET_PATH, args, folder);
 }
 
 class QuillaneGet : public ::testing::Test {
