@@ -44,7 +44,15 @@ std::string AsciiLower(std::string name)
 
 bool FolderListing::MayHold(StringView name) const
 {
-    return !m_names || m_names->count(AsciiLower(StringToUtf8(name))) > 0;
+    if (!m_names) return true;
+    // Most names asked about are ASCII: lowered straight from UTF-16.
+    std::string key;
+    key.reserve(name.size());
+    for (char16_t unit : name) {
+        if (unit >= 0x80) return m_names->count(AsciiLower(StringToUtf8(name))) > 0;
+        key.push_back(static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit));
+    }
+    return m_names->count(key) > 0;
 }
 
 #ifdef _WIN32

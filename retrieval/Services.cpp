@@ -4,6 +4,7 @@
 #include "platform/ShellOpen.h"
 #include "platform/UserName.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -39,7 +40,7 @@ std::function<bool(const String&)> PlatformServices::FileExistsProbe(const Strin
     return [this, folder, usable, listing](const String& path) {
         if (usable && path.size() > folder.size() && StringView(path).substr(0, folder.size()) == folder) {
             const StringView name = StringView(path).substr(folder.size());
-            if (name.find_first_of(u"\\/") == StringView::npos) {
+            if (std::none_of(name.begin(), name.end(), [](char16_t c) { return c == u'\\' || c == u'/'; })) {
                 if (!*listing) *listing = FolderListing::Read(folder);
                 if (!(*listing)->MayHold(name)) return false;
             }
