@@ -5,8 +5,11 @@
 #include "Inputs.h"
 #include "floor/Floors.h"
 
+#include "platform/PageText.h"
 #include "retrieval/DownloadCommand.h"
+#include "retrieval/FileNaming.h"
 #include "retrieval/LastSuccessDownloaded.h"
+#include "retrieval/Parse.h"
 #include "retrieval/Services.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
@@ -59,6 +62,48 @@ void BM_Quillane_Download(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Quillane_Download)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The command's own work beside the two fetches, each part alone, for the
+// table's note: what the floor leaves out.
+void BM_Part_PageTextAndParse(benchmark::State& state)
+{
+    const std::string page = MakePage(kPageSize, PageEncoding::Utf8, "https://i.ytimg.com/vi/bench/maxresdefault.jpg",
+                                      "Bench video");
+    const Bytes body(page.begin(), page.end());
+    for (auto _ : state) {
+        const String text = DecodePageText(body, "text/html; charset=utf-8");
+        benchmark::DoNotOptimize(Parse(text, u"og:image\" content=\"", u"\""));
+        benchmark::DoNotOptimize(Parse(text, u"og:title\" content=\"", u"\""));
+    }
+}
+BENCHMARK(BM_Part_PageTextAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Part_FileName(benchmark::State& state)
+{
+    test::SandboxedRoots roots;
+    PlatformServices services;
+    for (auto _ : state) {
+        const String downloads = DownloadsFolderPath(services.UserName());
+        benchmark::DoNotOptimize(ChooseFileName(u"Bench video", false, false, downloads, services.FileExistsProbe(u"")));
+    }
+}
+BENCHMARK(BM_Part_FileName)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Part_SaveAndLoad(benchmark::State& state)
+{
+    test::SandboxedRoots roots;
+    PlatformServices services;
+    const std::string jpeg = PaddedJpeg(MakeThumbnail(1280, 720), kPictureSize);
+    const Bytes bytes(jpeg.begin(), jpeg.end());
+    for (auto _ : state) {
+        services.SaveToFile(bytes, u"image1.jpg");
+        benchmark::DoNotOptimize(services.LoadPictureFromFile(u"image1.jpg"));
+        state.PauseTiming();
+        std::remove("image1.jpg");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Part_SaveAndLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Floor_Download(benchmark::State& state)
 {

@@ -39,6 +39,12 @@ def ratio_row(what, q, f, unit, target):
 
 dl = gbench("download")
 ratio_row("Download command, 1.5 MB page + 200 KB picture", dl["BM_Quillane_Download"], dl["BM_Floor_Download"], "ms", 1.10)
+parts = [("page text + 2 Parse", "BM_Part_PageTextAndParse"), ("file name", "BM_Part_FileName"),
+         ("save + load the picture", "BM_Part_SaveAndLoad")]
+own = sum(dl[key][0] for _, key in parts)
+download_note = ("the Download command's own work beside the fetches: "
+                 + ", ".join(f"{what} {dl[key][0]:.3g} ms" for what, key in parts)
+                 + f"; the floor plus these is {(dl['BM_Floor_Download'][0] + own) / dl['BM_Floor_Download'][0]:.2f}x of the floor")
 
 pt = gbench("pagetext")
 ratio_row("page text + 2 Parse, 2 MB UTF-8", pt["BM_Quillane_PageText/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 3.0)
@@ -68,7 +74,7 @@ startup_note = (f"a bare window with one line of text starts in {text[0]:.3g} ms
 
 pv = gbench("preview")
 ratio_row("draw 1280x720 into the 182x80 preview", pv["BM_Quillane_DrawPreview"], pv["BM_Floor_DrawPreview"], "ms", 0.25)
-notes = [startup_note]
+notes = [download_note, startup_note]
 entropy = pv["BM_Reference_EntropyDecode"][0] / pv["BM_Floor_DrawPreview"][0]
 notes.append(f"the preview's own lower bound: entropy decoding alone (no scale skips it) is {entropy:.2f}x of a full decode")
 
