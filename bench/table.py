@@ -53,9 +53,13 @@ ratio_row("page text + 2 Parse, 2 MB ISO-8859-1", pt["BM_Quillane_PageText/latin
 fn = gbench("filenaming")
 ratio_row("numbered name, image1..999 present", fn["BM_Quillane_NumberedName"], fn["BM_Floor_NumberedName"], "us", 1.5)
 
-st = json.loads((out / "startup.json").read_text())["results"]
-q = figure([t * 1000 for t in st[0]["times"]])
-f = figure([t * 1000 for t in st[1]["times"]])
+# The rounds' times of each program, together.
+startup = [[], [], []]
+for path in sorted(out.glob("startup-*.json")):
+    for i, result in enumerate(json.loads(path.read_text())["results"]):
+        startup[i].extend(t * 1000 for t in result["times"])
+q = figure(startup[0])
+f = figure(startup[1])
 ratio_row("start-up to first frame (offscreen)", q, f, "ms", 1.15)
 
 
@@ -67,7 +71,7 @@ qm = statistics.median(rss("bench_quillane_firstframe.rss"))
 fm = statistics.median(rss("floor_bare_window.rss"))
 rows.append(("start-up peak resident memory", f"{qm:.1f} MiB", f"{fm:.1f} MiB", f"+{qm - fm:.1f} MiB", "<= +8 MiB",
              "yes" if qm - fm <= 8 else "NO"))
-text = figure([t * 1000 for t in st[2]["times"]])
+text = figure(startup[2])
 tm = statistics.median(rss("reference_text_window.rss"))
 startup_note = (f"a bare window with one line of text starts in {text[0]:.3g} ms ({text[0] / f[0]:.2f}x of the bare window, "
                 f"+{tm - fm:.1f} MiB); Quillane is {q[0] / text[0]:.2f}x of it and +{qm - tm:.1f} MiB")
@@ -79,12 +83,18 @@ entropy = pv["BM_Reference_EntropyDecode"][0] / pv["BM_Floor_DrawPreview"][0]
 notes.append(f"the preview's own lower bound: entropy decoding alone (no scale skips it) is {entropy:.2f}x of a full decode")
 
 for kind, target in (("page", 3.0), ("picture", 1.2)):
+    extras = {}
     for mb in (1, 10, 50):
         qm = statistics.median(rss(f"mem-{kind}-{mb}-quillane.rss"))
         fm = statistics.median(rss(f"mem-{kind}-{mb}-floor.rss"))
+        extras[mb] = qm - fm
         extra = (qm - fm) / mb
         rows.append((f"peak memory, {mb} MB {kind} (extra over a dropping fetch)", f"+{qm - fm:.1f} MiB",
                      f"n = {mb} MiB", f"{extra:.2f}n", f"<= {target:g}n", "yes" if extra <= target else "NO"))
+    # What each further byte of body costs, and what stays the same for any size.
+    slope = (extras[50] - extras[1]) / 49
+    notes.append(f"{kind} memory grows by {slope:.2f}n from 1 to 50 MB; the part that does not grow "
+                 f"with the body is {extras[1] - slope:+.1f} MiB")
 
 header = ("row", "Quillane", "floor", "ratio", "target", "met?")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
