@@ -402,18 +402,25 @@ Bytes ReadFileBytes(const String& path)
     if (fstat(fd.Get(), &st) != 0) RaiseForErrno(errno, host);
     if (S_ISDIR(st.st_mode)) throw EInOutError(5);
 
-    Bytes bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-    std::uint8_t block[65536];
+    // A file's own size is read straight into place. Past it (a file that
+    // grew, or one whose size is not known ahead) the reading goes on through
+    // a small buffer, so that a file of exactly its size costs no more room.
+    Bytes bytes(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0);
+    size_t filled = 0;
+    std::uint8_t more[4096];
     for (;;) {
-        ssize_t n = ::read(fd.Get(), block, sizeof block);
+        const bool inPlace = filled < bytes.size();
+        ssize_t n = inPlace ? ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled)
+                            : ::read(fd.Get(), more, sizeof more);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw EInOutError(WindowsCodeFromErrno(errno));
         }
         if (n == 0) break;
-        bytes.insert(bytes.end(), block, block + n);
+        if (!inPlace) bytes.insert(bytes.end(), more, more + n);
+        filled += static_cast<size_t>(n);
     }
+    bytes.resize(filled);
     return bytes;
 }
 

@@ -15,8 +15,10 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
@@ -276,6 +278,18 @@ TEST_F(FileSystemTest, ReadFileBytesReadsEveryByte)
     EXPECT_EQ(ReadFileBytes(u"pic.jpg"), ToBytes(content));
     WriteWholeFile(Host("empty.jpg"), "");
     EXPECT_TRUE(ReadFileBytes(u".\\empty.jpg").empty());
+}
+
+// A file whose size is not known ahead is read to its end all the same.
+TEST_F(FileSystemTest, ReadFileBytesReadsAPipeToItsEnd)
+{
+    std::string content;
+    for (int i = 0; i < 70000; ++i) content.push_back(static_cast<char>(i % 253));
+    ASSERT_EQ(mkfifo(Host("pipe.jpg").c_str(), 0600), 0);
+    std::thread writer([&] { WriteWholeFile(Host("pipe.jpg"), content); });
+    const Bytes read = ReadFileBytes(u"pipe.jpg");
+    writer.join();
+    EXPECT_EQ(read, ToBytes(content));
 }
 
 struct FailureRow {
