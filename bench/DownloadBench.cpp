@@ -65,6 +65,22 @@ BENCHMARK(BM_Quillane_Download)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The command's own work beside the two fetches, each part alone, for the
 // table's note: what the floor leaves out.
+void BM_Part_Fetches(benchmark::State& state)
+{
+    Site site;
+    PlatformServices services;
+    services.httpSettings = test::StandInSettings();
+    const String pageLink = Utf8ToString(site.pageLink), pictureLink = Utf8ToString(site.pictureLink);
+    for (auto _ : state) {
+        Bytes page, picture;
+        services.NewHttpClient()->Get(pageLink, page);
+        services.NewHttpClient()->Get(pictureLink, picture);
+        benchmark::DoNotOptimize(page.data());
+        benchmark::DoNotOptimize(picture.data());
+    }
+}
+BENCHMARK(BM_Part_Fetches)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_Part_PageTextAndParse(benchmark::State& state)
 {
     const std::string page = MakePage(kPageSize, PageEncoding::Utf8, "https://i.ytimg.com/vi/bench/maxresdefault.jpg",

@@ -44,7 +44,9 @@ parts = [("page text + 2 Parse", "BM_Part_PageTextAndParse"), ("file name", "BM_
 own = sum(dl[key][0] for _, key in parts)
 download_note = ("the Download command's own work beside the fetches: "
                  + ", ".join(f"{what} {dl[key][0]:.3g} ms" for what, key in parts)
-                 + f"; the floor plus these is {(dl['BM_Floor_Download'][0] + own) / dl['BM_Floor_Download'][0]:.2f}x of the floor")
+                 + f"; the floor plus these is {(dl['BM_Floor_Download'][0] + own) / dl['BM_Floor_Download'][0]:.2f}x of the floor"
+                 + f"; Quillane's HTTP client alone makes the two fetches in {dl['BM_Part_Fetches'][0]:.3g} ms "
+                 + f"({dl['BM_Part_Fetches'][0] / dl['BM_Floor_Download'][0]:.2f}x of the floor)")
 
 pt = gbench("pagetext")
 ratio_row("page text + 2 Parse, 2 MB UTF-8", pt["BM_Quillane_PageText/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 3.0)
