@@ -17,12 +17,6 @@
 #include <io.h>
 #define isatty _isatty
 #define fileno _fileno
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <windows.h>
 #include <shellapi.h>
 #else

@@ -23,6 +23,7 @@ FOLDERS = ["platform", "retrieval", "settings", "cli"]
 # headers are portable enough for a syntax check.
 LIBRARY_HEADERS = ["curl", "unicode", "jpeglib.h", "jerror.h", "jmorecfg.h", "jconfig.h"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-D_WIN32_WINNT=0x0601", "-DUNICODE", "-D_UNICODE",
+         "-DNOMINMAX", "-DWIN32_LEAN_AND_MEAN",
          "-Wall", "-Wextra", "-Wno-unused-parameter"]
 
 
