@@ -206,16 +206,23 @@ Bytes ReadFileBytes(const String& path)
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) RaiseLastError();
 
-    Bytes bytes;
+    // As elsewhere: the file's own size straight into place, what lies past
+    // it through a small buffer.
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) bytes.reserve(static_cast<size_t>(size.QuadPart));
-    std::uint8_t block[65536];
+    Bytes bytes(GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 ? static_cast<size_t>(size.QuadPart) : 0);
+    size_t filled = 0;
+    std::uint8_t more[4096];
     for (;;) {
+        const bool inPlace = filled < bytes.size();
+        // One ReadFile takes at most a DWORD's worth.
+        const DWORD want = inPlace ? static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30)) : sizeof more;
         DWORD n = 0;
-        if (!ReadFile(file.Get(), block, sizeof block, &n, nullptr)) RaiseLastError();
+        if (!ReadFile(file.Get(), inPlace ? bytes.data() + filled : more, want, &n, nullptr)) RaiseLastError();
         if (n == 0) break;
-        bytes.insert(bytes.end(), block, block + n);
+        if (!inPlace) bytes.insert(bytes.end(), more, more + n);
+        filled += n;
     }
+    bytes.resize(filled);
     return bytes;
 }
 
