@@ -4,6 +4,7 @@
 #include "FakeServices.h"
 #include "FakeWindow.h"
 #include "support/HttpsStandIn.h"
+#include "support/ServicePages.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 #include "support/WriteProtection.h"
@@ -15,9 +16,7 @@
 #include <cstring>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include <sys/mount.h>
 
@@ -217,26 +216,19 @@ TEST_F(DownloadCommand, EmptyPictureBodyIsASuccessWithAnEmptyPicture)
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), "");
 }
 
-TEST_F(DownloadCommand, CapturedWatchPageGivesTheTitleWithItsApostrophe)
+// A page of a megabyte with its tags deep inside; the picture comes from the
+// stand-in, named by the title's own apostrophe (U+2019).
+TEST_F(DownloadCommand, WatchPageGivesTheTitleWithItsApostrophe)
 {
-    std::ifstream in(std::string(QUILLANE_REALWORLD_DIR) + "/watch-GJLlxj_dtq8.html", std::ios::binary);
-    ASSERT_TRUE(in) << "captured page missing";
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string page = s.str();
-    // The picture comes from the stand-in, never from the real host.
-    const std::string realHost = "https://i.ytimg.com/";
-    for (size_t at = page.find(realHost); at != std::string::npos; at = page.find(realHost, at))
-        page.replace(at, realHost.size(), server.Origin() + "/");
-    server.ServePage("/watch?v=abc", page);
-    server.ServeBytes("/vi/GJLlxj_dtq8/maxresdefault.jpg", picture);
+    server.ServePage("/watch?v=abc", test::WatchPage(server.Origin()));
+    server.ServeBytes(test::kWatchPagePicture, picture);
     ui.checkBox1 = true;
 
     Button1Click(ui, services);
 
     EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
-    EXPECT_EQ(LastSuccessDownloaded, u"Surface Go Review - It\u2019s Awesome.jpg");
-    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Surface Go Review - It\u2019s Awesome.jpg")), picture);
+    EXPECT_EQ(LastSuccessDownloaded, String(test::kWatchPageTitle) + u".jpg");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Harbour Ferry at Dawn - It\xE2\x80\x99s Calm.jpg")), picture);
 }
 
 // Failures: each row breaks one step; the run must end in the failure steps and
@@ -385,6 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }, true, false},
         FailureCase{"ImageLinkMissing", [](DownloadCommand& t) {
                         static_cast<DownloadFailures&>(t).Server().ServePage("/watch?v=abc", "<html>consent</html>");
+                    }, false, false},
+        FailureCase{"ConsentPageInstead", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Server().ServePage("/watch?v=abc", test::ConsentPage());
                     }, false, false},
         FailureCase{"PictureCutBeforeItsLength", [](DownloadCommand& t) {
                         StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
