@@ -1,24 +1,18 @@
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/LastSuccessDownloaded.h"
 
+#include "support/DiskFaults.h"
 #include "support/FakeServices.h"
 #include "support/FakeWindow.h"
 #include "support/HttpsStandIn.h"
 #include "support/ServicePages.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
-#include "support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <filesystem>
 #include <set>
-
-#include <sys/mount.h>
 
 namespace quillane {
 namespace {
@@ -582,41 +576,11 @@ class DiskFaults : public DownloadCommand, public ::testing::WithParamInterface<
 
 constexpr char kEarlierPicture[] = "the earlier picture";
 
-std::shared_ptr<void> Protected(const std::string& path, std::string& skip)
-{
-    auto guard = std::make_shared<test::WriteProtection>(path);
-    if (!guard->Active()) skip = guard->Reason();
-    return guard;
-}
-
 // A small file system over the folder, holding the earlier picture and filled
-// to the last byte; unmounted when it goes.
-struct SmallFullDisk {
-    explicit SmallFullDisk(std::string at) : folder(std::move(at)) {}
-    ~SmallFullDisk()
-    {
-        if (mounted) umount2(folder.c_str(), MNT_DETACH);
-    }
-    std::string folder;
-    bool mounted = false;
-};
-
+// to the last byte.
 std::shared_ptr<void> FullDisk(const std::string& folder, std::string& skip)
 {
-    auto disk = std::make_shared<SmallFullDisk>(folder);
-    if (mount("quillane-full", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
-        skip = std::string("cannot mount a small file system here: ") + std::strerror(errno);
-        return disk;
-    }
-    disk->mounted = true;
-    test::WriteWholeFile(folder + "/My video.jpg", kEarlierPicture);
-    if (FILE* filler = std::fopen((folder + "/filler").c_str(), "wb")) {
-        const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-        }
-        std::fclose(filler);
-    }
-    return disk;
+    return test::FullDisk(folder, "My video.jpg", kEarlierPicture, skip);
 }
 
 TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
@@ -645,10 +609,10 @@ TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
 INSTANTIATE_TEST_SUITE_P(
     Disks, DiskFaults,
     ::testing::Values(
-        DiskCase{"ReadOnlyCurrentFolder", false, [](const std::string& f, std::string& skip) { return Protected(f, skip); }},
-        DiskCase{"ReadOnlyDownloadsFolder", true, [](const std::string& f, std::string& skip) { return Protected(f, skip); }},
+        DiskCase{"ReadOnlyCurrentFolder", false, [](const std::string& f, std::string& skip) { return test::Protect(f, skip); }},
+        DiskCase{"ReadOnlyDownloadsFolder", true, [](const std::string& f, std::string& skip) { return test::Protect(f, skip); }},
         DiskCase{"ReadOnlyEarlierPicture", false,
-                 [](const std::string& f, std::string& skip) { return Protected(f + "/My video.jpg", skip); }},
+                 [](const std::string& f, std::string& skip) { return test::Protect(f + "/My video.jpg", skip); }},
         DiskCase{"FullDisk", true, FullDisk}),
     [](const auto& info) { return std::string(info.param.name); });
 
