@@ -85,19 +85,31 @@ std::string WatchPage(const std::string& pictureOrigin)
     AppendHeadScript(page, kHeadScriptBytes);
     page += "</script><link rel=\"canonical\" href=\"" + watch + "\">";
     page += "<title>" + title + " - YouTube</title>";
-    page += "<meta name=\"title\" content=\"" + title + "\">";
-    page += "<meta name=\"description\" content=\"Crossing the bay before sunrise, from the first horn to the pier.\">";
-    page += "<meta name=\"keywords\" content=\"ferry, harbour, dawn, timelapse\">";
-    page += "<meta property=\"og:site_name\" content=\"YouTube\">";
-    page += "<meta property=\"og:url\" content=\"" + watch + "\">";
-    page += "<meta property=\"og:title\" content=\"" + title + "\">";
-    page += "<meta property=\"og:image\" content=\"" + picture + "\">";
-    page += "<meta property=\"og:image:width\" content=\"1280\"><meta property=\"og:image:height\" content=\"720\">";
-    page += "<meta property=\"og:description\" content=\"Crossing the bay before sunrise.\">";
-    page += "<meta property=\"og:type\" content=\"video.other\">";
-    page += "<meta property=\"og:video:tag\" content=\"ferry\"><meta property=\"og:video:tag\" content=\"harbour\">";
-    page += "<meta name=\"twitter:card\" content=\"player\"><meta name=\"twitter:title\" content=\"" + title + "\">";
-    page += "<meta name=\"twitter:image\" content=\"" + picture + "\">";
+    // The head's tags after its script, as (attribute, its value, content).
+    const struct {
+        const char* attribute;
+        const char* value;
+        std::string content;
+    } tags[] = {
+        {"name", "title", title},
+        {"name", "description", "Crossing the bay before sunrise, from the first horn to the pier."},
+        {"name", "keywords", "ferry, harbour, dawn, timelapse"},
+        {"property", "og:site_name", "YouTube"},
+        {"property", "og:url", watch},
+        {"property", "og:title", title},
+        {"property", "og:image", picture},
+        {"property", "og:image:width", "1280"},
+        {"property", "og:image:height", "720"},
+        {"property", "og:description", "Crossing the bay before sunrise."},
+        {"property", "og:type", "video.other"},
+        {"property", "og:video:tag", "ferry"},
+        {"property", "og:video:tag", "harbour"},
+        {"name", "twitter:card", "player"},
+        {"name", "twitter:title", title},
+        {"name", "twitter:image", picture},
+    };
+    for (const auto& tag : tags)
+        page += std::string("<meta ") + tag.attribute + "=\"" + tag.value + "\" content=\"" + tag.content + "\">";
     page += "</head><body dir=\"ltr\"><script nonce=\"q7ZtK2\">var ytInitialData = {\"contents\":[";
     AppendBodyData(page, kBodyDataBytes, pictureOrigin);
     page += "{}]};</script><div id=\"player\"></div></body></html>";
