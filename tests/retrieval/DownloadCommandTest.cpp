@@ -358,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                         auto& f = static_cast<DownloadFailures&>(t);
                         StandInResponse r;
                         r.body = PageWith(f.Origin() + "/vi/abc/maxresdefault.jpg", "t");
-                        r.stallAfterHeaders = std::chrono::seconds(4);  // beyond the stand-in's 2 s limit
+                        r.stallAfterHeaders = std::chrono::seconds(4);  // beyond the 2 s stall limit of StandInSettings
                         f.Server().Serve("/watch?v=abc", r);
                     }, false, false},
         FailureCase{"PictureStallsMidBody", [](DownloadCommand& t) {
