@@ -1,7 +1,6 @@
 // The Download command end to end, without the window, against the HTTPS
 // stand-in on loopback: a 1.5 MB page, then a 200 KB picture, new connections
 // on every run. Floor: a minimal libcurl program's two fetches.
-#include "BenchWindow.h"
 #include "Inputs.h"
 #include "floor/Floors.h"
 
@@ -11,6 +10,7 @@
 #include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Parse.h"
 #include "retrieval/Services.h"
+#include "support/FakeWindow.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
 
@@ -48,10 +48,10 @@ void BM_Quillane_Download(benchmark::State& state)
     PlatformServices services;
     services.httpSettings = test::StandInSettings();
     for (auto _ : state) {
-        BenchWindow window;
+        test::FakeWindow window;
         window.link = Utf8ToString(site.pageLink);
         Button1Click(window, services);
-        if (!window.Succeeded()) {
+        if (window.stateCaption != u"Currently: Finished Download Sucessfully") {
             state.SkipWithError("the Download command failed");
             break;
         }

@@ -50,7 +50,7 @@ int WindowsCodeFromErrno(int err, bool pathMissingFolder)
 namespace {
 
 // The message of the innermost exception whose message is not empty, walking
-// the chain of wrapped exceptions; `found` tells whether one was seen.
+// the chain of wrapped exceptions; empty when none has one (or `p` is null).
 String Innermost(std::exception_ptr p)
 {
     if (!p) return {};

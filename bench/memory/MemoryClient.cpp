@@ -8,12 +8,12 @@
 // Both modes are one program, so the libraries mapped are the same and the
 // difference of the two peaks is what holding and handling the bodies costs.
 // The quillane mode saves into a temporary folder that it removes again.
-#include "BenchWindow.h"
 #include "floor/Floors.h"
 
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Services.h"
+#include "support/FakeWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,12 +63,12 @@ int main(int argc, char** argv)
     if (!mkdtemp(folder) || chdir(folder) != 0) return 1;
     PlatformServices services;
     services.httpSettings.trustedRootsPem = roots;
-    bench::BenchWindow window;
+    test::FakeWindow window;
     window.link = Utf8ToString(pageLink);
     Button1Click(window, services);
     std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
     if (chdir("/") != 0 || rmdir(folder) != 0) return 1;
-    if (!window.Succeeded()) {
+    if (window.stateCaption != u"Currently: Finished Download Sucessfully") {
         std::fprintf(stderr, "the Download command failed\n");
         return 1;
     }

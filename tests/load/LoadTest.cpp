@@ -6,8 +6,8 @@
 #include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/QuickPreview.h"
 
-#include "../retrieval/FakeServices.h"
-#include "../retrieval/FakeWindow.h"
+#include "support/FakeServices.h"
+#include "support/FakeWindow.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"

@@ -1,23 +1,20 @@
 #include "platform/FileSystem.h"
 
 #include "platform/Errors.h"
+#include "support/DiskFaults.h"
 #include "support/InOutCode.h"
 #include "support/TempFolder.h"
-#include "support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <thread>
 
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
 
@@ -27,6 +24,7 @@ namespace quillane {
 namespace {
 
 using test::HostFileExists;
+using test::Protect;
 using test::ReadWholeFile;
 using test::WriteWholeFile;
 
@@ -172,13 +170,6 @@ std::shared_ptr<void> Nothing(const std::string&, std::string&)
     return nullptr;
 }
 
-std::shared_ptr<void> Protect(const std::string& path, std::string& skip)
-{
-    auto guard = std::make_shared<test::WriteProtection>(path);
-    if (!guard->Active()) skip = guard->Reason();
-    return guard;
-}
-
 std::shared_ptr<void> ReadOnlyFolder(const std::string& box, std::string& skip)
 {
     return Protect(box, skip);
@@ -223,34 +214,9 @@ std::shared_ptr<void> WriteStopsPartWay(const std::string&, std::string& skip)
     return limit;
 }
 
-// A small file system mounted over the folder and filled to the last byte.
-struct FullFileSystem {
-    explicit FullFileSystem(std::string at) : mountPoint(std::move(at)) {}
-    ~FullFileSystem()
-    {
-        if (mounted) umount2(mountPoint.c_str(), MNT_DETACH);
-    }
-    std::string mountPoint;
-    bool mounted = false;
-};
-
 std::shared_ptr<void> DiskFull(const std::string& box, std::string& skip)
 {
-    auto full = std::make_shared<FullFileSystem>(box);
-    if (mount("quillane-full", box.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=256k") != 0) {
-        skip = std::string("cannot mount a small file system here: ") + std::strerror(errno);
-        return full;
-    }
-    full->mounted = true;
-    WriteWholeFile(box + "/pic.jpg", kEarlier);
-    FILE* filler = std::fopen((box + "/filler").c_str(), "wb");
-    if (filler) {
-        std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-        }
-        std::fclose(filler);
-    }
-    return full;
+    return test::FullDisk(box, "pic.jpg", kEarlier, skip);
 }
 
 std::vector<FailedSaveRow> FailedSaves()

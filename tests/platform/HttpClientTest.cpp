@@ -2,12 +2,11 @@
 
 #include "platform/Errors.h"
 #include "support/HttpsStandIn.h"
+#include "support/ServicePages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -617,18 +616,18 @@ TEST_F(HttpClientTest, GetTextDecodesByTheFinalAnswersContentType)
     EXPECT_EQ(client.ContentType(), "text/plain; charset=windows-1252") << "a failed request keeps the last success";
 }
 
-TEST_F(HttpClientTest, GetTextOfTheCapturedWatchPage)
+// A page of a megabyte over TLS, decoded by the header's charset alone.
+TEST_F(HttpClientTest, GetTextOfAWatchPage)
 {
-    std::ifstream in(std::string(QUILLANE_REALWORLD_DIR) + "/watch-GJLlxj_dtq8.html", std::ios::binary);
-    ASSERT_TRUE(in) << "captured page missing";
-    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page = test::WatchPage("https://i.ytimg.com");
     HttpsStandIn server;
-    server.ServePage("/watch?v=GJLlxj_dtq8", page, "text/html; charset=utf-8");
+    server.ServePage("/watch?v=Hf7_dAwn2Qc", page, "text/html; charset=utf-8");
     HttpClient client(StandInSettings());
 
-    String text = client.GetText(Link(server.Origin() + "/watch?v=GJLlxj_dtq8"));
+    String text = client.GetText(Link(server.Origin() + "/watch?v=Hf7_dAwn2Qc"));
 
-    EXPECT_NE(text.find(u"og:title\" content=\"Surface Go Review - It\u2019s Awesome\""), String::npos);
+    EXPECT_NE(text.find(u"og:title\" content=\"" + String(test::kWatchPageTitle) + u"\""), String::npos);
+    EXPECT_TRUE(StringToUtf8(text) == page) << "the page arrived changed";
 }
 
 }  // namespace

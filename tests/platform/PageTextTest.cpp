@@ -1,9 +1,10 @@
 #include "platform/PageText.h"
 
+#include "support/ServicePages.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 namespace quillane {
 namespace {
@@ -145,16 +146,19 @@ INSTANTIATE_TEST_SUITE_P(
         PageRow{"binary_type_bytes_as_chars", "application/octet-stream", "\xFF\x01", u"\u00FF\u0001"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(DecodePageTextRealPage, CapturedWatchPageKeepsItsTitle)
+// A watch page as the service sends it: only the header names UTF-8, and the
+// title lies deep in a large page, after long runs of ASCII.
+TEST(DecodePageTextWatchPage, KeepsItsTitleAndEveryLetter)
 {
-    std::ifstream in(std::string(QUILLANE_REALWORLD_DIR) + "/watch-GJLlxj_dtq8.html", std::ios::binary);
-    ASSERT_TRUE(in) << "captured page missing";
-    Bytes body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string page = test::WatchPage("https://i.ytimg.com");
+    const Bytes body(page.begin(), page.end());
 
     String text = DecodePageText(body, "text/html; charset=utf-8");
 
-    EXPECT_NE(text.find(u"og:title\" content=\"Surface Go Review - It\u2019s Awesome\""), String::npos);
+    EXPECT_NE(text.find(u"og:title\" content=\"" + String(test::kWatchPageTitle) + u"\""), String::npos);
     EXPECT_EQ(text.find(u'\uFFFD'), String::npos);
+    EXPECT_NE(text.find(u"Ferry \U0001F6A2 timelapse"), String::npos) << "a letter of four bytes";
+    EXPECT_TRUE(StringToUtf8(text) == page) << "the text does not give the page back";
 }
 
 }  // namespace

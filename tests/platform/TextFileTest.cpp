@@ -1,6 +1,7 @@
 #include "platform/TextFile.h"
 
 #include "platform/Errors.h"
+#include "support/DiskFaults.h"
 #include "support/InOutCode.h"
 #include "support/TempFolder.h"
 #include "support/WriteProtection.h"
@@ -20,6 +21,7 @@ namespace quillane {
 namespace {
 
 using test::OpenDescriptorCount;
+using test::Protect;
 using test::ReadWholeFile;
 using test::WriteWholeFile;
 
@@ -109,13 +111,6 @@ struct OpenFailureRow {
 std::shared_ptr<void> Nothing(const std::string&, std::string&)
 {
     return nullptr;
-}
-
-std::shared_ptr<void> Protect(const std::string& path, std::string& skip)
-{
-    auto guard = std::make_shared<test::WriteProtection>(path);
-    if (!guard->Active()) skip = guard->Reason();
-    return guard;
 }
 
 std::shared_ptr<void> ReadOnlyFolder(const std::string& cwd, std::string& skip)

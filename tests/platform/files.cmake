@@ -1,4 +1,4 @@
-# Paths, files, text files, conversions, user name, shell open, date and JPEG.
+# Paths, files, text files, conversions, user name, shell open and JPEG.
 add_executable(platform_files_tests
   ErrorsTest.cpp
   PathsTest.cpp
@@ -7,9 +7,15 @@ add_executable(platform_files_tests
   ConvertTest.cpp
   UserNameTest.cpp
   ShellOpenTest.cpp
-  LocalDateTest.cpp
   JpegPictureTest.cpp
 )
 # libjpeg's compressor makes the test pictures.
 target_link_libraries(platform_files_tests PRIVATE platform testsupport GTest::gtest_main JPEG::JPEG)
 gtest_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
+
+# The local month at fixed instants: the link sends the program's calls of
+# time() to the test's clock.
+add_executable(platform_date_tests LocalDateTest.cpp)
+target_link_libraries(platform_date_tests PRIVATE platform GTest::gtest_main)
+target_link_options(platform_date_tests PRIVATE -Wl,--wrap=time)
+gtest_discover_tests(platform_date_tests DISCOVERY_TIMEOUT 30)

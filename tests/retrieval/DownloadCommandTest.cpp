@@ -1,25 +1,18 @@
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/LastSuccessDownloaded.h"
 
-#include "FakeServices.h"
-#include "FakeWindow.h"
+#include "support/DiskFaults.h"
+#include "support/FakeServices.h"
+#include "support/FakeWindow.h"
 #include "support/HttpsStandIn.h"
+#include "support/ServicePages.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
-#include "support/WriteProtection.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
-
-#include <sys/mount.h>
 
 namespace quillane {
 namespace {
@@ -217,26 +210,19 @@ TEST_F(DownloadCommand, EmptyPictureBodyIsASuccessWithAnEmptyPicture)
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), "");
 }
 
-TEST_F(DownloadCommand, CapturedWatchPageGivesTheTitleWithItsApostrophe)
+// A page of a megabyte with its tags deep inside; the picture comes from the
+// stand-in, named by the title's own apostrophe (U+2019).
+TEST_F(DownloadCommand, WatchPageGivesTheTitleWithItsApostrophe)
 {
-    std::ifstream in(std::string(QUILLANE_REALWORLD_DIR) + "/watch-GJLlxj_dtq8.html", std::ios::binary);
-    ASSERT_TRUE(in) << "captured page missing";
-    std::stringstream s;
-    s << in.rdbuf();
-    std::string page = s.str();
-    // The picture comes from the stand-in, never from the real host.
-    const std::string realHost = "https://i.ytimg.com/";
-    for (size_t at = page.find(realHost); at != std::string::npos; at = page.find(realHost, at))
-        page.replace(at, realHost.size(), server.Origin() + "/");
-    server.ServePage("/watch?v=abc", page);
-    server.ServeBytes("/vi/GJLlxj_dtq8/maxresdefault.jpg", picture);
+    server.ServePage("/watch?v=abc", test::WatchPage(server.Origin()));
+    server.ServeBytes(test::kWatchPagePicture, picture);
     ui.checkBox1 = true;
 
     Button1Click(ui, services);
 
     EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
-    EXPECT_EQ(LastSuccessDownloaded, u"Surface Go Review - It\u2019s Awesome.jpg");
-    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Surface Go Review - It\u2019s Awesome.jpg")), picture);
+    EXPECT_EQ(LastSuccessDownloaded, String(test::kWatchPageTitle) + u".jpg");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Harbour Ferry at Dawn - It\xE2\x80\x99s Calm.jpg")), picture);
 }
 
 // Failures: each row breaks one step; the run must end in the failure steps and
@@ -372,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(
                         auto& f = static_cast<DownloadFailures&>(t);
                         StandInResponse r;
                         r.body = PageWith(f.Origin() + "/vi/abc/maxresdefault.jpg", "t");
-                        r.stallAfterHeaders = std::chrono::seconds(4);  // beyond the stand-in's 2 s limit
+                        r.stallAfterHeaders = std::chrono::seconds(4);  // beyond the 2 s stall limit of StandInSettings
                         f.Server().Serve("/watch?v=abc", r);
                     }, false, false},
         FailureCase{"PictureStallsMidBody", [](DownloadCommand& t) {
@@ -385,6 +371,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }, true, false},
         FailureCase{"ImageLinkMissing", [](DownloadCommand& t) {
                         static_cast<DownloadFailures&>(t).Server().ServePage("/watch?v=abc", "<html>consent</html>");
+                    }, false, false},
+        FailureCase{"ConsentPageInstead", [](DownloadCommand& t) {
+                        static_cast<DownloadFailures&>(t).Server().ServePage("/watch?v=abc", test::ConsentPage());
                     }, false, false},
         FailureCase{"PictureCutBeforeItsLength", [](DownloadCommand& t) {
                         StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
@@ -587,41 +576,11 @@ class DiskFaults : public DownloadCommand, public ::testing::WithParamInterface<
 
 constexpr char kEarlierPicture[] = "the earlier picture";
 
-std::shared_ptr<void> Protected(const std::string& path, std::string& skip)
-{
-    auto guard = std::make_shared<test::WriteProtection>(path);
-    if (!guard->Active()) skip = guard->Reason();
-    return guard;
-}
-
 // A small file system over the folder, holding the earlier picture and filled
-// to the last byte; unmounted when it goes.
-struct SmallFullDisk {
-    explicit SmallFullDisk(std::string at) : folder(std::move(at)) {}
-    ~SmallFullDisk()
-    {
-        if (mounted) umount2(folder.c_str(), MNT_DETACH);
-    }
-    std::string folder;
-    bool mounted = false;
-};
-
+// to the last byte.
 std::shared_ptr<void> FullDisk(const std::string& folder, std::string& skip)
 {
-    auto disk = std::make_shared<SmallFullDisk>(folder);
-    if (mount("quillane-full", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0) {
-        skip = std::string("cannot mount a small file system here: ") + std::strerror(errno);
-        return disk;
-    }
-    disk->mounted = true;
-    test::WriteWholeFile(folder + "/My video.jpg", kEarlierPicture);
-    if (FILE* filler = std::fopen((folder + "/filler").c_str(), "wb")) {
-        const std::string block(4096, 'f');
-        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
-        }
-        std::fclose(filler);
-    }
-    return disk;
+    return test::FullDisk(folder, "My video.jpg", kEarlierPicture, skip);
 }
 
 TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
@@ -650,10 +609,10 @@ TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
 INSTANTIATE_TEST_SUITE_P(
     Disks, DiskFaults,
     ::testing::Values(
-        DiskCase{"ReadOnlyCurrentFolder", false, [](const std::string& f, std::string& skip) { return Protected(f, skip); }},
-        DiskCase{"ReadOnlyDownloadsFolder", true, [](const std::string& f, std::string& skip) { return Protected(f, skip); }},
+        DiskCase{"ReadOnlyCurrentFolder", false, [](const std::string& f, std::string& skip) { return test::Protect(f, skip); }},
+        DiskCase{"ReadOnlyDownloadsFolder", true, [](const std::string& f, std::string& skip) { return test::Protect(f, skip); }},
         DiskCase{"ReadOnlyEarlierPicture", false,
-                 [](const std::string& f, std::string& skip) { return Protected(f + "/My video.jpg", skip); }},
+                 [](const std::string& f, std::string& skip) { return test::Protect(f + "/My video.jpg", skip); }},
         DiskCase{"FullDisk", true, FullDisk}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,8 +1,8 @@
 #include "retrieval/FileActions.h"
 #include "retrieval/LastSuccessDownloaded.h"
 
-#include "FakeServices.h"
-#include "FakeWindow.h"
+#include "support/FakeServices.h"
+#include "support/FakeWindow.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "retrieval/QuickPreview.h"
 #include "retrieval/LastSuccessDownloaded.h"
 
-#include "FakeServices.h"
-#include "FakeWindow.h"
+#include "support/FakeServices.h"
+#include "support/FakeWindow.h"
 #include "support/HttpsStandIn.h"
 #include "support/TestPictures.h"
 

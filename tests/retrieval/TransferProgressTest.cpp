@@ -1,6 +1,6 @@
 #include "retrieval/TransferProgress.h"
 
-#include "FakeWindow.h"
+#include "support/FakeWindow.h"
 
 #include <gtest/gtest.h>
 

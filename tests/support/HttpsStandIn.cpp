@@ -254,8 +254,9 @@ private:
     bool m_reset = false;
 };
 
-// Sends body[from, to) while honouring the cut and the in-body stall; false
-// when the connection is to close now.
+// Sends the body, in as many pieces as it is given, while honouring the cut,
+// the in-body stall and the trickle; Send is false when the connection is to
+// close now.
 class BodySender {
 public:
     BodySender(Connection& c, const StandInResponse& r) : m_c(c), m_r(r) {}

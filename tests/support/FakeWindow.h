@@ -53,8 +53,6 @@ public:
     std::vector<std::string> log;
     FakeProgressBar bar1{"pb1", log, 100, 100, ProgressState::pbsPaused};
     FakeProgressBar bar2{"pb2", log, 100, 0, ProgressState::pbsNormal};
-    /// Client fields seen during transfers (FHTTP while the page loads, ...).
-    std::vector<std::string> clientFieldsSeen;
 
     String Edit1Text() const override { return link; }
     bool CheckBox1Checked() const override { return checkBox1; }
