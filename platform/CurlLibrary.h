@@ -21,6 +21,7 @@ namespace quillane {
     X(easy_cleanup)                \
     X(easy_setopt)                 \
     X(easy_getinfo)                \
+    X(easy_header)                 \
     X(easy_strerror)               \
     X(multi_init)                  \
     X(multi_cleanup)               \

@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace quillane {
 
@@ -86,13 +87,6 @@ bool IEquals(std::string_view a, std::string_view b)
            });
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-    return s;
-}
-
 [[noreturn]] void FailLink(const char* why)
 {
     throw EHTTPError(Utf8ToString(why));
@@ -147,33 +141,45 @@ ParsedLink ParseLink(const String& link)
     return parsed;
 }
 
+HeaderList RequestHeaders(const std::string& hostHeader)
+{
+    HeaderList headers;
+    for (const char* line : {hostHeader.c_str(), kAccept, kUserAgent}) {
+        curl_slist* grown = Curl().slist_append(headers.get(), line);
+        if (!grown) throw std::bad_alloc();
+        headers.release();
+        headers.reset(grown);
+    }
+    return headers;
+}
+
 // What the callbacks collect during one transfer. Nothing thrown may leave a
 // callback: the first exception is parked here and rethrown after curl returns.
 struct TransferState {
     HttpClient* client = nullptr;
+    CURL* easy = nullptr;
     Bytes body;
     std::exception_ptr failure;
-    bool inFinalHeaders = false;
     bool finalHeadersDone = false;
     int status = 0;
     std::string statusLine;
     std::string contentType;
-    std::optional<std::int64_t> contentLength;
-    bool chunked = false;
     bool receivedSomething = false;
 };
 
-int StatusOf(std::string_view statusLine)
+// The final answer's headers of one name, in the order received, as curl keeps
+// them (value without the surrounding white space).
+std::vector<std::string> FinalHeaders(CURL* easy, const char* name)
 {
-    size_t space = statusLine.find(' ');
-    if (space == std::string_view::npos || statusLine.size() < space + 4) return 0;
-    int code = 0;
-    for (size_t i = space + 1; i < space + 4; ++i) {
-        char c = statusLine[i];
-        if (c < '0' || c > '9') return 0;
-        code = code * 10 + (c - '0');
+    std::vector<std::string> values;
+    curl_header* header = nullptr;
+    for (size_t index = 0;; ++index) {
+        // -1: the last request of the transfer, the only one, as redirects are never followed.
+        if (Curl().easy_header(easy, name, index, CURLH_HEADER, -1, &header) != CURLHE_OK) break;
+        values.emplace_back(header->value ? header->value : "");
+        if (index + 1 >= header->amount) break;
     }
-    return code;
+    return values;
 }
 
 std::optional<std::int64_t> ParseContentLength(std::string_view value)
@@ -185,6 +191,21 @@ std::optional<std::int64_t> ParseContentLength(std::string_view value)
         n = n * 10 + (c - '0');
     }
     return n;
+}
+
+// The body length the final answer declares: its last Content-Length, unless
+// a Transfer-Encoding names chunked; 0 when it declares none.
+std::int64_t DeclaredLength(CURL* easy)
+{
+    for (const std::string& encoding : FinalHeaders(easy, "Transfer-Encoding")) {
+        std::string lowered(encoding);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lowered.find("chunked") != std::string::npos) return 0;
+    }
+    const std::vector<std::string> lengths = FinalHeaders(easy, "Content-Length");
+    if (lengths.empty()) return 0;
+    return ParseContentLength(lengths.back()).value_or(0);
 }
 
 // Room for a declared body up front, so that taking it in copies nothing and
@@ -202,44 +223,37 @@ void ReserveForBody(Bytes& body, std::int64_t declared)
     }
 }
 
+// The end of the final answer's headers: its status, type and length are settled.
+void OnFinalHeaders(TransferState& s)
+{
+    s.finalHeadersDone = true;
+    const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
+    s.contentType = types.empty() ? std::string() : types.back();
+    const std::int64_t declared = DeclaredLength(s.easy);
+    ReserveForBody(s.body, declared);
+    if (s.client->OnWorkBegin) s.client->OnWorkBegin(declared);
+}
+
 void OnHeaderLine(TransferState& s, std::string_view line)
 {
     // Trailers of a chunked body arrive here too; the final answer is settled by then.
     if (s.finalHeadersDone) return;
+    // curl keeps the header fields for curl_easy_header, and the status code,
+    // but not the status line itself: its reason phrase is seen only here, and
+    // a failure's text is that line as received.
     if (line.size() >= 5 && line.compare(0, 5, "HTTP/") == 0) {
-        std::string_view received = line;
-        while (!received.empty() && (received.back() == '\r' || received.back() == '\n')) received.remove_suffix(1);
-        s.statusLine.assign(received);
-        s.status = StatusOf(s.statusLine);
-        s.inFinalHeaders = s.status >= 200;
-        s.contentType.clear();
-        s.contentLength.reset();
-        s.chunked = false;
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        s.statusLine.assign(line);
         return;
     }
-    std::string_view content = Trim(line);
-    if (content.empty()) {
-        if (!s.inFinalHeaders) return;  // end of an interim 1xx answer
-        s.finalHeadersDone = true;
-        std::int64_t max = (!s.chunked && s.contentLength) ? *s.contentLength : 0;
-        ReserveForBody(s.body, max);
-        if (s.client->OnWorkBegin) s.client->OnWorkBegin(max);
-        return;
-    }
-    size_t colon = content.find(':');
-    if (colon == std::string_view::npos) return;
-    std::string_view name = Trim(content.substr(0, colon));
-    std::string_view value = Trim(content.substr(colon + 1));
-    if (IEquals(name, "Content-Type")) {
-        s.contentType.assign(value);
-    } else if (IEquals(name, "Content-Length")) {
-        s.contentLength = ParseContentLength(value);
-    } else if (IEquals(name, "Transfer-Encoding")) {
-        std::string lowered(value);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lowered.find("chunked") != std::string::npos) s.chunked = true;
-    }
+    if (line != "\r\n" && line != "\n") return;
+    long code = 0;
+    Curl().easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &code);
+    // The end of an interim 1xx answer; its header fields are its own
+    // (curl files them apart, as CURLH_1XX).
+    if (code < 200) return;
+    s.status = static_cast<int>(code);
+    OnFinalHeaders(s);
 }
 
 size_t HeaderCallback(char* data, size_t size, size_t count, void* user)
@@ -288,6 +302,62 @@ void SetOpt(CURL* easy, CURLoption option, T value)
     if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(Curl().easy_strerror(rc)));
 }
 
+// The request form: what is sent, and everything in the environment that
+// could change it switched off.
+void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, char* errorText)
+{
+    SetOpt(easy, CURLOPT_CURLU, link.url.get());
+    SetOpt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOpt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOpt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    SetOpt(easy, CURLOPT_HTTPGET, 1L);
+    SetOpt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    SetOpt(easy, CURLOPT_HTTPHEADER, headers);
+    SetOpt(easy, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    SetOpt(easy, CURLOPT_PROXY, "");
+    SetOpt(easy, CURLOPT_NOPROXY, "*");
+    SetOpt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    SetOpt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    SetOpt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+    SetOpt(easy, CURLOPT_NOSIGNAL, 1L);
+    SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
+}
+
+// TLS 1.2 and later, the server's certificate checked against the trusted
+// roots and the link's host name. `roots` must outlive the transfer.
+void SetTrustOptions(CURL* easy, const std::string& trustedRootsPem, curl_blob& roots)
+{
+    SetOpt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    SetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetOpt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!trustedRootsPem.empty()) {
+        roots.data = const_cast<char*>(trustedRootsPem.data());
+        roots.len = trustedRootsPem.size();
+        roots.flags = CURL_BLOB_NOCOPY;
+        SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
+        // Only the given roots: drop the bundle and folder curl was built with.
+        SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+        SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
+#ifdef _WIN32
+    else {
+        // An OpenSSL build of curl has no bundle of its own on Windows: the
+        // system's store is the trusted roots there.
+        SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+    }
+#endif
+}
+
+void SetLimitsAndCallbacks(CURL* easy, const HttpSettings& settings, TransferState& state)
+{
+    SetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, settings.connectTimeout.count())));
+    SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, settings.requestTimeout.count())));
+    SetOpt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+    SetOpt(easy, CURLOPT_HEADERDATA, &state);
+    SetOpt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+    SetOpt(easy, CURLOPT_WRITEDATA, &state);
+}
+
 bool IsConnected(CURL* easy)
 {
     curl_off_t connect = 0;
@@ -298,6 +368,87 @@ bool IsConnected(CURL* easy)
     Curl().easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
     const bool secure = scheme && IEquals(scheme, "https");
     return secure ? appConnect > 0 : connect > 0;
+}
+
+[[noreturn]] void FailTransfer(CURLMcode code)
+{
+    throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(Curl().multi_strerror(code)));
+}
+
+// How the wait for a transfer ended: curl's result once it finished, or the
+// stall rule, or a failure parked in the state by a callback or the hook.
+struct WaitEnd {
+    CURLcode result = CURLE_OK;
+    bool stalled = false;
+};
+
+// Drives the transfer to its end, polling the network in short slices and
+// calling the wait hook between them.
+//
+// The stall rule is ours, not curl's low-speed limit: that limit counts whole
+// seconds and fails a transfer whose average rate over them stays below it,
+// so it can neither be set below a second nor tell a server that sends a byte
+// now and then (which this rule lets go on, until the request's own limit)
+// from one that sends nothing at all.
+WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSettings& settings, const WaitHook& hook)
+{
+    transfer.Attach();
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> lastActivity;
+    WaitEnd end;
+    for (;;) {
+        int running = 0;
+        if (CURLMcode mc = Curl().multi_perform(transfer.Multi(), &running); mc != CURLM_OK) FailTransfer(mc);
+        if (state.failure) return end;
+        int queued = 0;
+        bool done = false;
+        while (CURLMsg* msg = Curl().multi_info_read(transfer.Multi(), &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == transfer.Easy()) {
+                end.result = msg->data.result;
+                done = true;
+            }
+        }
+        if (done) return end;
+
+        // The stall clock runs from the moment the connection stands (the
+        // connect limit covers the time before) and restarts with every byte.
+        const auto now = Clock::now();
+        if (state.receivedSomething) {
+            lastActivity = now;
+            state.receivedSomething = false;
+        } else if (!lastActivity && IsConnected(transfer.Easy())) {
+            lastActivity = now;
+        }
+        if (lastActivity && now - *lastActivity >= settings.stallTimeout) {
+            end.stalled = true;
+            return end;
+        }
+
+        if (CURLMcode mc = Curl().multi_poll(transfer.Multi(), nullptr, 0, kPollMilliseconds, nullptr); mc != CURLM_OK)
+            FailTransfer(mc);
+        if (hook) {
+            try {
+                hook();
+            } catch (...) {
+                state.failure = std::current_exception();
+                return end;
+            }
+        }
+    }
+}
+
+// Raises whatever made the request fail; returns for a 2xx answer received whole.
+void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* errorText)
+{
+    if (state.failure) std::rethrow_exception(state.failure);
+    const int status = state.finalHeadersDone ? state.status : 0;
+    if (end.stalled) throw EHTTPError(u"Connection stalled: nothing received in time", status);
+    if (end.result != CURLE_OK) {
+        std::string text = errorText[0] ? errorText : Curl().easy_strerror(end.result);
+        throw EHTTPError(Utf8ToString(text), status);
+    }
+    if (!state.finalHeadersDone) throw EHTTPError(u"No answer received");
+    if (state.status < 200 || state.status > 299) throw EHTTPError(Utf8ToString(state.statusLine), state.status);
 }
 
 }  // namespace
@@ -329,125 +480,25 @@ Bytes HttpClient::Perform(const String& url)
     // Loads the library on the first request; fails every request when it cannot.
     Curl();
     ParsedLink link = ParseLink(url);
-
-    HeaderList headers;
-    for (const char* line : {link.hostHeader.c_str(), kAccept, kUserAgent}) {
-        curl_slist* grown = Curl().slist_append(headers.get(), line);
-        if (!grown) throw std::bad_alloc();
-        headers.release();
-        headers.reset(grown);
-    }
+    HeaderList headers = RequestHeaders(link.hostHeader);
 
     Transfer transfer;
-    CURL* easy = transfer.Easy();
     TransferState state;
     state.client = this;
+    state.easy = transfer.Easy();
     char errorText[CURL_ERROR_SIZE] = {};
-
-    SetOpt(easy, CURLOPT_CURLU, link.url.get());
-    SetOpt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOpt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    SetOpt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    SetOpt(easy, CURLOPT_HTTPGET, 1L);
-    SetOpt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    SetOpt(easy, CURLOPT_HTTPHEADER, headers.get());
-    SetOpt(easy, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-    SetOpt(easy, CURLOPT_PROXY, "");
-    SetOpt(easy, CURLOPT_NOPROXY, "*");
-    SetOpt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-    SetOpt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    SetOpt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
-    SetOpt(easy, CURLOPT_NOSIGNAL, 1L);
-    SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
-
-    SetOpt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-    SetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    SetOpt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_blob roots{};
-    if (!m_settings.trustedRootsPem.empty()) {
-        roots.data = m_settings.trustedRootsPem.data();
-        roots.len = m_settings.trustedRootsPem.size();
-        roots.flags = CURL_BLOB_NOCOPY;
-        SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
-        // Only the given roots: drop the bundle and folder curl was built with.
-        SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-        SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    }
-#ifdef _WIN32
-    else {
-        // An OpenSSL build of curl has no bundle of its own on Windows: the
-        // system's store is the trusted roots there.
-        SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-    }
-#endif
-
-    SetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, m_settings.connectTimeout.count())));
-    SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, m_settings.requestTimeout.count())));
-    SetOpt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
-    SetOpt(easy, CURLOPT_HEADERDATA, &state);
-    SetOpt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
-    SetOpt(easy, CURLOPT_WRITEDATA, &state);
+    SetRequestOptions(transfer.Easy(), link, headers.get(), errorText);
+    SetTrustOptions(transfer.Easy(), m_settings.trustedRootsPem, roots);
+    SetLimitsAndCallbacks(transfer.Easy(), m_settings, state);
 
     WaitHook hook;
     {
         std::lock_guard lock(g_hookMutex);
         hook = g_waitHook;
     }
-
-    transfer.Attach();
-    using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> lastActivity;
-    CURLcode result = CURLE_OK;
-    bool stalled = false;
-    for (;;) {
-        int running = 0;
-        CURLMcode mc = Curl().multi_perform(transfer.Multi(), &running);
-        if (mc != CURLM_OK) throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(Curl().multi_strerror(mc)));
-        if (state.failure) break;
-        int queued = 0;
-        bool done = false;
-        while (CURLMsg* msg = Curl().multi_info_read(transfer.Multi(), &queued)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
-                result = msg->data.result;
-                done = true;
-            }
-        }
-        if (done) break;
-
-        // The stall clock runs from the moment the connection stands (the
-        // connect limit covers the time before) and restarts with every byte.
-        const auto now = Clock::now();
-        if (state.receivedSomething) {
-            lastActivity = now;
-            state.receivedSomething = false;
-        } else if (!lastActivity && IsConnected(easy)) {
-            lastActivity = now;
-        }
-        if (lastActivity && now - *lastActivity >= m_settings.stallTimeout) {
-            stalled = true;
-            break;
-        }
-
-        mc = Curl().multi_poll(transfer.Multi(), nullptr, 0, kPollMilliseconds, nullptr);
-        if (mc != CURLM_OK) throw EHTTPError(u"HTTP transfer failed: " + Utf8ToString(Curl().multi_strerror(mc)));
-        if (hook) {
-            try {
-                hook();
-            } catch (...) {
-                state.failure = std::current_exception();
-                break;
-            }
-        }
-    }
-
-    if (state.failure) std::rethrow_exception(state.failure);
-    if (stalled) throw EHTTPError(u"Connection stalled: nothing received in time", state.finalHeadersDone ? state.status : 0);
-    if (result != CURLE_OK) {
-        std::string text = errorText[0] ? errorText : Curl().easy_strerror(result);
-        throw EHTTPError(Utf8ToString(text), state.finalHeadersDone ? state.status : 0);
-    }
-    if (!state.finalHeadersDone) throw EHTTPError(u"No answer received");
-    if (state.status < 200 || state.status > 299) throw EHTTPError(Utf8ToString(state.statusLine), state.status);
+    const WaitEnd end = WaitForTransfer(transfer, state, m_settings, hook);
+    ThrowIfFailed(state, end, errorText);
 
     m_contentType = std::move(state.contentType);
     return std::move(state.body);
