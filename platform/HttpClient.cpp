@@ -336,8 +336,11 @@ void SetTrustOptions(CURL* easy, const std::string& trustedRootsPem, curl_blob& 
         roots.flags = CURL_BLOB_NOCOPY;
         SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
         // Only the given roots: drop the bundle and folder curl was built with.
+        // Schannel has no folder of roots, and refuses the option outright.
         SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+#ifndef _WIN32
         SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+#endif
     }
 #ifdef _WIN32
     else {
