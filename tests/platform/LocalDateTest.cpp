@@ -1,5 +1,7 @@
 #include "platform/LocalDate.h"
 
+#include "support/Environment.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,13 +11,21 @@
 namespace quillane {
 namespace {
 
+#ifdef _WIN32
+void ReadZone() { _tzset(); }
+void ToLocal(const std::time_t& t, std::tm& local) { localtime_s(&local, &t); }
+#else
+void ReadZone() { tzset(); }
+void ToLocal(const std::time_t& t, std::tm& local) { localtime_r(&t, &local); }
+#endif
+
 int CalendarMonth(const char* zone)
 {
-    setenv("TZ", zone, 1);
-    tzset();
+    test::SetEnv("TZ", zone);
+    ReadZone();
     std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    ToLocal(now, local);
     return local.tm_mon + 1;
 }
 
@@ -33,9 +43,9 @@ TEST(LocalMonthNow, IsTheMonthOfTheLocalZone)
         // Either reading, should the month turn in between.
         EXPECT_TRUE(month == before || month == after) << month << " vs " << before;
     }
-    if (saved) setenv("TZ", savedZone.c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
+    if (saved) test::SetEnv("TZ", savedZone);
+    else test::UnsetEnv("TZ");
+    ReadZone();
 }
 
 }  // namespace

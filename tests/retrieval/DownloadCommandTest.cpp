@@ -19,7 +19,9 @@
 #include <set>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 namespace quillane {
 namespace {
@@ -531,7 +533,7 @@ std::set<std::string> EverythingBelow(const std::string& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
+        names.insert(fs::relative(entry.path(), folder).generic_string());
     return names;
 }
 
@@ -594,6 +596,16 @@ std::shared_ptr<void> Protected(const std::string& path, std::string& skip)
     return guard;
 }
 
+#ifdef _WIN32
+
+std::shared_ptr<void> FullDisk(const std::string&, std::string& skip)
+{
+    skip = "Windows mounts no small file system over a folder";
+    return nullptr;
+}
+
+#else
+
 // A small file system over the folder, holding the earlier picture and filled
 // to the last byte; unmounted when it goes.
 struct SmallFullDisk {
@@ -623,6 +635,8 @@ std::shared_ptr<void> FullDisk(const std::string& folder, std::string& skip)
     }
     return disk;
 }
+
+#endif
 
 TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
 {
