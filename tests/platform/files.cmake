@@ -12,4 +12,4 @@ add_executable(platform_files_tests
 )
 # libjpeg's compressor makes the test pictures.
 target_link_libraries(platform_files_tests PRIVATE platform testsupport GTest::gtest_main JPEG::JPEG)
-gtest_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
+quillane_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
