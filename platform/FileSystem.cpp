@@ -55,10 +55,12 @@ namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 
-// The program's paths are Windows paths already; only the character type differs.
+// The program's paths are Windows paths already; only the character type
+// differs, and the roots are those in force.
 std::wstring WidePath(const String& path)
 {
-    return std::wstring(path.begin(), path.end());
+    const String rooted = RootedPath(path);
+    return std::wstring(rooted.begin(), rooted.end());
 }
 
 [[noreturn]] void RaiseLastError()

@@ -43,6 +43,11 @@ std::string WithoutTrailingSlashes(std::string path)
 // path of an unknown account fails instead of landing somewhere unintended.
 constexpr char kNowhere[] = "/dev/null/unknown-account";
 
+#endif
+
+constexpr std::u16string_view kUsers = u"C:\\Users\\";
+constexpr std::u16string_view kProgramData = u"C:\\ProgramData";
+
 bool StartsWithNoCase(StringView text, std::u16string_view prefix)
 {
     if (text.size() < prefix.size()) return false;
@@ -55,6 +60,34 @@ bool StartsWithNoCase(StringView text, std::u16string_view prefix)
     }
     return true;
 }
+
+// "C:\ProgramData" itself or anything below it; "C:\ProgramDataX" is not.
+bool InProgramData(StringView path)
+{
+    return StartsWithNoCase(path, kProgramData) &&
+           (path.size() == kProgramData.size() || path[kProgramData.size()] == u'\\');
+}
+
+#ifdef _WIN32
+
+std::string SystemUserHome(const std::string& userName)
+{
+    return "C:\\Users\\" + userName;
+}
+
+const std::string kSystemProgramData = "C:\\ProgramData\\";
+
+// A root of the tests' own, in Windows form, without a final separator.
+String WindowsRoot(const std::string& root)
+{
+    String path = Utf8ToString(root);
+    for (char16_t& c : path)
+        if (c == u'/') c = u'\\';
+    while (path.size() > 1 && path.back() == u'\\') path.pop_back();
+    return path;
+}
+
+#else
 
 std::string Slashed(StringView windowsPath)
 {
@@ -72,8 +105,8 @@ PathRoots SystemPathRoots()
 {
     PathRoots roots;
 #ifdef _WIN32
-    roots.userHome = [](const std::string& userName) { return "C:\\Users\\" + userName; };
-    roots.programData = [] { return std::string("C:\\ProgramData\\"); };
+    roots.userHome = SystemUserHome;
+    roots.programData = [] { return kSystemProgramData; };
 #else
     roots.userHome = [](const std::string& userName) {
         if (userName.empty()) return std::string();
@@ -98,13 +131,39 @@ PathRoots& CurrentPathRoots()
     return roots;
 }
 
+#ifdef _WIN32
+
+String RootedPath(const String& windowsPath)
+{
+    StringView path = windowsPath;
+    // The roots' answers are compared with the system's, so a path keeps its
+    // every unit (case, separators, even a lone surrogate) unless a test
+    // pointed the roots elsewhere; an empty answer means no other place either.
+    if (StartsWithNoCase(path, kUsers)) {
+        StringView rest = path.substr(kUsers.size());
+        size_t end = rest.find(u'\\');
+        std::string name = StringToUtf8(rest.substr(0, end));
+        std::string home = CurrentPathRoots().userHome ? CurrentPathRoots().userHome(name) : std::string();
+        if (home.empty() || home == SystemUserHome(name)) return windowsPath;
+        return WindowsRoot(home) + String(end == StringView::npos ? StringView() : rest.substr(end));
+    }
+    if (InProgramData(path)) {
+        std::string root = CurrentPathRoots().programData ? CurrentPathRoots().programData() : std::string();
+        if (root.empty() || root == kSystemProgramData) return windowsPath;
+        return WindowsRoot(root) + String(path.substr(kProgramData.size()));
+    }
+    return windowsPath;
+}
+
 std::string HostPath(const String& windowsPath)
 {
-#ifdef _WIN32
-    return StringToUtf8(windowsPath);
+    return StringToUtf8(RootedPath(windowsPath));
+}
+
 #else
-    static constexpr std::u16string_view kUsers = u"C:\\Users\\";
-    static constexpr std::u16string_view kProgramData = u"C:\\ProgramData";
+
+std::string HostPath(const String& windowsPath)
+{
     StringView path = windowsPath;
 
     if (StartsWithNoCase(path, kUsers)) {
@@ -119,9 +178,7 @@ std::string HostPath(const String& windowsPath)
         return (home == "/" ? std::string() : home) + "/" + Slashed(tail);
     }
 
-    // "C:\ProgramData" itself or anything below it; "C:\ProgramDataX" is not.
-    if (StartsWithNoCase(path, kProgramData) &&
-        (path.size() == kProgramData.size() || path[kProgramData.size()] == u'\\')) {
+    if (InProgramData(path)) {
         std::string root = CurrentPathRoots().programData ? CurrentPathRoots().programData() : std::string();
         if (root.empty()) root = std::string(kNowhere) + "/";
         if (root.back() != '/') root += '/';
@@ -130,7 +187,8 @@ std::string HostPath(const String& windowsPath)
     }
 
     return Slashed(path);
-#endif
 }
+
+#endif
 
 }  // namespace quillane

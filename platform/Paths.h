@@ -10,13 +10,14 @@
 
 namespace quillane {
 
-/// Where the Windows roots lie on a host that is not Windows.
+/// Where the Windows roots lie. On Windows the system's roots are the Windows
+/// paths themselves ("C:\Users\<name>", "C:\ProgramData\").
 struct PathRoots {
     /// "C:\Users\<name>\" -> the home folder of account <name>, from the account
     /// database; empty when there is no such account.
     std::function<std::string(const std::string& userName)> userHome;
     /// "C:\ProgramData\" -> the current account's "~/.config/", from the account
-    /// database (not the environment). Ends in "/".
+    /// database (not the environment). Ends in "/" ("\" on Windows).
     std::function<std::string()> programData;
 };
 
@@ -25,7 +26,16 @@ PathRoots& CurrentPathRoots();
 /// The account database's answer, as set at start.
 PathRoots SystemPathRoots();
 
-/// Windows form to host form. On Windows: unchanged. Elsewhere:
+#ifdef _WIN32
+/// The path Windows is asked for: the path itself, unit for unit, while the
+/// roots in force answer as the system's (or answer ""). When a test points
+/// them elsewhere, "C:\Users\<name>" and "C:\ProgramData" (prefixes compared
+/// without regard to case, the same ones HostPath rewrites elsewhere) become
+/// the roots' folders, with "/" made "\"; the rest of the path stays as it is.
+String RootedPath(const String& windowsPath);
+#endif
+
+/// Windows form to host form. On Windows: RootedPath, in UTF-8. Elsewhere:
 /// "C:\Users\<name>\rest" -> home(<name>) + "/rest", "C:\ProgramData\rest" ->
 /// programData() + "rest" (prefixes compared without regard to case), then
 /// every "\" becomes "/". A "C:\Users\" path whose account is unknown maps to a

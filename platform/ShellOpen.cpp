@@ -86,11 +86,12 @@ void SetShellOpenerForTesting(std::function<void(const std::string& hostPath)> o
 void ShellOpen(const String& path)
 {
 #ifdef _WIN32
+    const String rooted = RootedPath(path);
     if (TestOpener()) {
-        TestOpener()(StringToUtf8(path));
+        TestOpener()(StringToUtf8(rooted));
         return;
     }
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(path.c_str()), L"", nullptr, SW_SHOW);
+    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(rooted.c_str()), L"", nullptr, SW_SHOW);
 #else
     std::string hostPath = AbsoluteHostPath(path);
     if (TestOpener()) {

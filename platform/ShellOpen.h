@@ -16,8 +16,9 @@ namespace quillane {
 void ShellOpen(const String& path);
 
 /// While set, ShellOpen hands the absolute host path to `opener` instead of
-/// starting the desktop's opener (on Windows: instead of ShellExecuteW, with
-/// the path as UTF-8). An empty function restores the real behaviour.
+/// starting the desktop's opener (on Windows: instead of ShellExecuteW, the
+/// path ShellExecuteW would get, RootedPath's, as UTF-8). An empty function
+/// restores the real behaviour.
 void SetShellOpenerForTesting(std::function<void(const std::string& hostPath)> opener);
 
 }  // namespace quillane

@@ -52,7 +52,8 @@ std::FILE* OpenShared(const String& path, const wchar_t* mode)
 {
     static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
     ClearFailureCause();
-    return _wfsopen(reinterpret_cast<const wchar_t*>(path.c_str()), mode, _SH_DENYWR);
+    const String rooted = RootedPath(path);
+    return _wfsopen(reinterpret_cast<const wchar_t*>(rooted.c_str()), mode, _SH_DENYWR);
 }
 
 #else

@@ -6,7 +6,8 @@
 ;
 ; makensis /DVERSION=1.0.0 /DPROGRAMS=<folder of the two .exe> /DICON=<.ico>
 ;          /DOUTFILE=<installer .exe> quillane.nsi
-Unicode true
+; A 64-bit installer for 64-bit programs (and Wine runs it without its 32-bit part).
+Target amd64-unicode
 !include "x64.nsh"
 
 !ifndef VERSION | PROGRAMS | ICON | OUTFILE

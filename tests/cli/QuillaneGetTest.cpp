@@ -13,6 +13,16 @@ namespace {
 
 using RunResult = test::ProgramRun;
 
+// What the program's lines end in, and what joins its folder and a name in
+// the paths it prints: a Windows console program writes text with CRLF.
+#ifdef _WIN32
+const std::string kEol = "\r\n";
+const std::string kSeparator = "\\";
+#else
+const std::string kEol = "\n";
+const std::string kSeparator = "/";
+#endif
+
 // Runs quillane-get in `folder` with the arguments.
 RunResult RunQuillaneGet(const std::string& folder, const std::vector<std::string>& args)
 {
@@ -40,9 +50,9 @@ TEST_F(QuillaneGet, SavesTheThumbnailAndPrintsThePathLast)
 {
     RunResult r = RunQuillaneGet(folder.Path(), {"--ca-file", folder / ".ca.pem", Link()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "Currently: Attempting to acess link\nobtaining file name\nAttempting Download\n"
-              "Currently: Finished Download Sucessfully\n" + folder.Path() + "/image1.jpg\n");
+    EXPECT_EQ(r.out, "Currently: Attempting to acess link" + kEol + "obtaining file name" + kEol + "Attempting Download" +
+                         kEol + "Currently: Finished Download Sucessfully" + kEol + folder.Path() + kSeparator +
+                         "image1.jpg" + kEol);
     EXPECT_EQ(r.err, "");  // no progress bar when the output is no terminal
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
 }
@@ -51,7 +61,8 @@ TEST_F(QuillaneGet, TitleNameAndShowLink)
 {
     RunResult r = RunQuillaneGet(folder.Path(), {"--title-name", "--show-link", "--ca-file=" + folder / ".ca.pem", Link()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Thumbnail Link: " + server.Origin() + "/vi/abc/maxresdefault.jpg\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Thumbnail Link: " + server.Origin() + "/vi/abc/maxresdefault.jpg" + kEol), std::string::npos)
+        << r.out;
     EXPECT_EQ(test::ReadWholeFile(folder / "Clip.jpg"), picture);
 }
 
@@ -59,7 +70,7 @@ TEST_F(QuillaneGet, ExitsNonZeroWhenAnyLinkFails)
 {
     RunResult r = RunQuillaneGet(folder.Path(), {"--ca-file", folder / ".ca.pem", Link(), server.Origin() + "/watch?v=gone"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Currently: Stopped due to error\n"), std::string::npos);
+    EXPECT_NE(r.out.find("Currently: Stopped due to error" + kEol), std::string::npos);
     EXPECT_NE(r.err.find("quillane-get: " + server.Origin() + "/watch?v=gone: HTTP/1.1 404 Not Found"), std::string::npos)
         << r.err;
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
@@ -80,7 +91,7 @@ TEST_F(QuillaneGet, UsageErrors)
     RunResult help = RunQuillaneGet(folder.Path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quillane-get", 0), 0u);
-    EXPECT_EQ(RunQuillaneGet(folder.Path(), {"--version"}).out, std::string("quillane-get ") + QUILLANE_VERSION + "\n");
+    EXPECT_EQ(RunQuillaneGet(folder.Path(), {"--version"}).out, std::string("quillane-get ") + QUILLANE_VERSION + kEol);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A thousand Download runs and a thousand previews against the stand-in, in
 // one process. The stand-in runs in a child process of its own, so that what
-// is measured here (resident memory, open descriptors) is the program's alone.
+// is measured here (resident memory, open descriptors or handles) is the
+// program's alone.
 
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/LastSuccessDownloaded.h"
@@ -20,16 +21,123 @@
 #include <iostream>
 #include <string>
 
+#ifdef _WIN32
+#include "support/Environment.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <dirent.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace quillane {
 namespace {
 
 constexpr int kRuns = 1000;
 constexpr int kWarmUp = 100;
+
+void ServePages(test::HttpsStandIn& server);
+
+#ifdef _WIN32
+
+// Names the file the stand-in child writes its port into; set only in the child.
+constexpr char kStandInVariable[] = "QUILLANE_LOAD_STAND_IN";
+
+// The stand-in in a child process: this program again, running only the
+// disabled test below. It serves until its standard input ends, which it does
+// when this process closes the pipe or ends in any way.
+class StandInProcess {
+public:
+    StandInProcess()
+    {
+        const std::string portFile = m_folder / "port";
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring commandLine = L"\"" + std::wstring(self) +
+                                   L"\" --gtest_also_run_disabled_tests --gtest_filter=LoadStandIn.DISABLED_Serve";
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE read = nullptr;
+        if (!CreatePipe(&read, &m_control, &inherit, 0)) throw std::runtime_error("CreatePipe");
+        SetHandleInformation(m_control, HANDLE_FLAG_INHERIT, 0);
+        // The child's own test report would only clutter this one's.
+        HANDLE quiet = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = read;
+        startup.hStdOutput = quiet;
+        startup.hStdError = quiet;
+        PROCESS_INFORMATION process{};
+        test::SetEnv(kStandInVariable, portFile);
+        const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                            &startup, &process);
+        test::UnsetEnv(kStandInVariable);
+        CloseHandle(read);
+        CloseHandle(quiet);
+        if (!started) throw std::runtime_error("CreateProcessW");
+        CloseHandle(process.hThread);
+        m_process = process.hProcess;
+        for (int i = 0; i < 6000 && !test::HostFileExists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (test::HostFileExists(portFile)) m_port = std::atoi(test::ReadWholeFile(portFile).c_str());
+    }
+    ~StandInProcess()
+    {
+        CloseHandle(m_control);
+        WaitForSingleObject(m_process, INFINITE);
+        CloseHandle(m_process);
+    }
+
+    int Port() const { return m_port; }
+    std::string Origin() const { return "https://localhost:" + std::to_string(m_port); }
+
+private:
+    test::TempFolder m_folder;
+    HANDLE m_control = nullptr;
+    HANDLE m_process = nullptr;
+    int m_port = 0;
+};
+
+// The child's side of StandInProcess; run alone, it does nothing.
+TEST(LoadStandIn, DISABLED_Serve)
+{
+    const char* portFile = std::getenv(kStandInVariable);
+    if (!portFile) GTEST_SKIP() << "serves only as the load test's stand-in";
+    test::HttpsStandIn server;
+    ServePages(server);
+    const std::string file = portFile;
+    test::WriteWholeFile(file + ".part", std::to_string(server.Port()));
+    std::filesystem::rename(test::FsPath(file + ".part"), test::FsPath(file));
+    char c;
+    DWORD n = 0;
+    while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), &c, 1, &n, nullptr) && n > 0) {
+    }
+}
+
+long ResidentKiB()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return static_cast<long>(counters.WorkingSetSize / 1024);
+}
+
+int OpenDescriptors()
+{
+    DWORD count = 0;
+    return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<int>(count) : -1;
+}
+
+#else
 
 // The stand-in in a forked child: it serves until the pipe to it closes.
 class StandInProcess {
@@ -69,11 +177,7 @@ private:
     static void Serve(int control, int reply)
     {
         test::HttpsStandIn server;
-        const std::string origin = server.Origin();
-        server.ServePage("/watch?v=abc", "<html><head><meta property=\"og:title\" content=\"My video\">"
-                                         "<meta property=\"og:image\" content=\"" + origin +
-                                             "/vi/abc/maxresdefault.jpg\"></head></html>");
-        server.ServeBytes("/vi/abc/maxresdefault.jpg", test::MakeJpeg(320, 180));
+        ServePages(server);
         const int port = server.Port();
         if (write(reply, &port, sizeof port) != sizeof port) return;
         close(reply);
@@ -105,6 +209,18 @@ int OpenDescriptors()
         closedir(dir);
     }
     return count - 1;  // the listing's own
+}
+
+#endif
+
+// What the stand-in serves: a watch page and its picture.
+void ServePages(test::HttpsStandIn& server)
+{
+    const std::string origin = server.Origin();
+    server.ServePage("/watch?v=abc", "<html><head><meta property=\"og:title\" content=\"My video\">"
+                                     "<meta property=\"og:image\" content=\"" + origin +
+                                         "/vi/abc/maxresdefault.jpg\"></head></html>");
+    server.ServeBytes("/vi/abc/maxresdefault.jpg", test::MakeJpeg(320, 180));
 }
 
 struct Figures {

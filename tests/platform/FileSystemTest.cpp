@@ -15,8 +15,11 @@
 #include <set>
 #include <thread>
 
+#ifndef _WIN32
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -64,7 +67,10 @@ protected:
         WriteWholeFile(m_roots.CurrentFolder() + "/pic.jpg", "x");
         WriteWholeFile(m_roots.CurrentFolder() + "/empty.jpg", "");
         fs::create_directories(m_roots.CurrentFolder() + "/folder.jpg");
+#ifndef _WIN32
+        // Windows lets only privileged accounts make symbolic links.
         fs::create_symlink("pic.jpg", m_roots.CurrentFolder() + "/link.jpg");
+#endif
         fs::create_directories(m_roots.UserHome("alice") + "/Downloads");
         WriteWholeFile(m_roots.UserHome("alice") + "/Downloads/d.jpg", "y");
     }
@@ -186,6 +192,8 @@ std::shared_ptr<void> FolderAtTarget(const std::string& box, std::string&)
     return nullptr;
 }
 
+#ifndef _WIN32
+
 // The process may write no more than 64 KiB into one file: the write fails
 // part-way through, as on a disk that fills up.
 struct FileSizeLimit {
@@ -219,6 +227,8 @@ std::shared_ptr<void> DiskFull(const std::string& box, std::string& skip)
     return test::FullDisk(box, "pic.jpg", kEarlier, skip);
 }
 
+#endif
+
 std::vector<FailedSaveRow> FailedSaves()
 {
     return {
@@ -228,8 +238,10 @@ std::vector<FailedSaveRow> FailedSaves()
         {"ReadOnlyTarget", u"box\\pic.jpg", 5, ReadOnlyTarget},
         {"FolderWhereTheFileShouldBe", u"box\\dir.jpg", 5, FolderAtTarget},
         {"NameTooLong", u"box\\" + String(300, u'a') + u".jpg", 206, Nothing},
+#ifndef _WIN32
         {"WriteStopsPartWay", u"box\\pic.jpg", 31, WriteStopsPartWay},
         {"DiskFull", u"box\\pic.jpg", 112, DiskFull},
+#endif
     };
 }
 
@@ -246,6 +258,8 @@ TEST_F(FileSystemTest, ReadFileBytesReadsEveryByte)
     EXPECT_TRUE(ReadFileBytes(u".\\empty.jpg").empty());
 }
 
+#ifndef _WIN32
+
 // A file whose size is not known ahead is read to its end all the same.
 TEST_F(FileSystemTest, ReadFileBytesReadsAPipeToItsEnd)
 {
@@ -257,6 +271,8 @@ TEST_F(FileSystemTest, ReadFileBytesReadsAPipeToItsEnd)
     writer.join();
     EXPECT_EQ(read, ToBytes(content));
 }
+
+#endif
 
 struct FailureRow {
     friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }

@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/Errors.h"
+#include "support/Environment.h"
 #include "support/HttpsStandIn.h"
 #include "support/ServicePages.h"
 
@@ -168,13 +169,13 @@ TEST_F(HttpClientTest, ProxyVariablesChangeNothing)
     ClosedPort proxy;
     const std::string proxyUrl = proxy.Origin(false);
     const char* names[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
-    for (const char* name : names) setenv(name, proxyUrl.c_str(), 1);
+    for (const char* name : names) test::SetEnv(name, proxyUrl);
     HttpClient client(StandInSettings());
     Bytes body;
 
     std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/x", body);
 
-    for (const char* name : names) unsetenv(name);
+    for (const char* name : names) test::UnsetEnv(name);
     EXPECT_FALSE(error) << error->what();
     ASSERT_EQ(server.RequestCount(), 1u);
     EXPECT_EQ(server.RawRequests()[0].substr(0, 17), "GET /x HTTP/1.1\r\n");

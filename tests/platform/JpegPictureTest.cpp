@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <optional>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -93,7 +95,14 @@ std::optional<EJPEGError> JpegErrorOf(F&& f)
 }
 
 // Keeps the address space small while it lives, so an attempt to allocate
-// gigabytes fails at once instead of exhausting the machine.
+// gigabytes fails at once instead of exhausting the machine. Windows has no
+// such limit for a process on its own: there the cap is none, and such an
+// attempt fails only slowly.
+#ifdef _WIN32
+struct AddressSpaceCap {
+    AddressSpaceCap() {}
+};
+#else
 class AddressSpaceCap {
 public:
     AddressSpaceCap()
@@ -114,6 +123,7 @@ private:
     rlimit m_saved{};
     bool m_active = false;
 };
+#endif
 
 TEST(JpegPicture, ReadsTheHeaderOfARealPicture)
 {

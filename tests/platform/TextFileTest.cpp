@@ -27,6 +27,16 @@ using test::WriteWholeFile;
 
 using test::InOutCode;
 
+// A device every write to fails as on a full disk. Under Wine, drive Z: is
+// the host's root, so its /dev/full stands in on Windows too.
+#ifdef _WIN32
+constexpr char16_t kFullDevice[] = u"Z:\\dev\\full";
+constexpr char kFullDeviceHost[] = "Z:\\dev\\full";
+#else
+constexpr char16_t kFullDevice[] = u"\\dev\\full";
+constexpr char kFullDeviceHost[] = "/dev/full";
+#endif
+
 class TextFileTest : public ::testing::Test {
 protected:
     std::string Host(const std::string& relative) const { return m_roots.CurrentFolder() + "/" + relative; }
@@ -166,9 +176,9 @@ INSTANTIATE_TEST_SUITE_P(Causes, OpenFailureTest,
 
 TEST_F(TextFileTest, DiskFullAtCloseRaisesAndStillCloses)
 {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    if (!fs::exists(kFullDeviceHost)) GTEST_SKIP() << "no " << kFullDeviceHost << " on this system";
     const int before = OpenDescriptorCount();
-    TextFile file(u"\\dev\\full");
+    TextFile file(kFullDevice);
     file.Rewrite();
     file.WriteLine(u"100");
     file.WriteLine(u"200");
@@ -187,9 +197,9 @@ TEST_F(TextFileTest, DestructorClosesQuietly)
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
     EXPECT_EQ(ReadWholeFile(Host("left-open.txt")), "data\r\n");
-    if (fs::exists("/dev/full")) {
+    if (fs::exists(kFullDeviceHost)) {
         // A flush that fails on the way out must not raise from the destructor.
-        TextFile full(u"\\dev\\full");
+        TextFile full(kFullDevice);
         full.Rewrite();
         full.WriteLine(u"lost");
     }

@@ -11,11 +11,13 @@ add_executable(platform_files_tests
 )
 # libjpeg's compressor makes the test pictures.
 target_link_libraries(platform_files_tests PRIVATE platform testsupport GTest::gtest_main JPEG::JPEG)
-gtest_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
+quillane_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
 
 # The local month at fixed instants: the link sends the program's calls of
-# time() to the test's clock.
-add_executable(platform_date_tests LocalDateTest.cpp)
-target_link_libraries(platform_date_tests PRIVATE platform GTest::gtest_main)
-target_link_options(platform_date_tests PRIVATE -Wl,--wrap=time)
-gtest_discover_tests(platform_date_tests DISCOVERY_TIMEOUT 30)
+# time() to the test's clock (GNU ld on ELF; MinGW's time() is inline).
+if(NOT WIN32)
+  add_executable(platform_date_tests LocalDateTest.cpp)
+  target_link_libraries(platform_date_tests PRIVATE platform GTest::gtest_main)
+  target_link_options(platform_date_tests PRIVATE -Wl,--wrap=time)
+  quillane_discover_tests(platform_date_tests DISCOVERY_TIMEOUT 30)
+endif()

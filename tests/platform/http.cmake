@@ -4,7 +4,7 @@ add_executable(platform_http_tests
   PageTextTest.cpp
 )
 target_link_libraries(platform_http_tests PRIVATE platform testsupport GTest::gtest_main)
-gtest_discover_tests(platform_http_tests DISCOVERY_TIMEOUT 30)
+quillane_discover_tests(platform_http_tests DISCOVERY_TIMEOUT 30)
 
 # Loading libcurl on the first request: the loader, the version check and the
 # program's table. The library path of one test holds a "libcurl.so.4" that is

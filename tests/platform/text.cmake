@@ -4,4 +4,4 @@ add_executable(platform_text_tests
   Latin1TextTest.cpp
 )
 target_link_libraries(platform_text_tests PRIVATE platform GTest::gtest_main)
-gtest_discover_tests(platform_text_tests DISCOVERY_TIMEOUT 30)
+quillane_discover_tests(platform_text_tests DISCOVERY_TIMEOUT 30)

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 namespace quillane {
 namespace {
@@ -520,7 +521,7 @@ std::set<std::string> EverythingBelow(const std::string& folder)
 {
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-        names.insert(fs::relative(entry.path(), folder).string());
+        names.insert(fs::relative(entry.path(), folder).generic_string());
     return names;
 }
 

@@ -11,8 +11,10 @@
 #include <ostream>
 #include <vector>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -38,12 +40,15 @@ const std::vector<String> kNames = {
 
 void FillFolder(const std::string& host)
 {
-    fs::create_directories(host);
+    fs::create_directories(test::FsPath(host));
     WriteWholeFile(host + "/image1.jpg", "x");
     WriteWholeFile(host + "/IMAGE2.JPG", "x");
     fs::create_directories(host + "/image3.jpg");
+#ifndef _WIN32
+    // Windows lets only privileged accounts make symbolic links.
     fs::create_symlink("image1.jpg", host + "/image4.jpg");
     fs::create_symlink("nowhere.jpg", host + "/image5.jpg");
+#endif
     WriteWholeFile(host + "/image1000.jpg", "x");
     WriteWholeFile(host + "/Bild \xc3\xa9t\xc3\xa9.jpg", "x");
 }
@@ -118,6 +123,8 @@ TEST_F(FilledFolders, ListingRulesOutOnlyNamesNoEntryCanHave)
     EXPECT_TRUE(missing.MayHold(u"image6.jpg"));
 }
 
+#ifndef _WIN32
+
 // While it lives, a root process acts as nobody.
 class AsNobody {
 public:
@@ -154,6 +161,8 @@ TEST_F(FilledFolders, FolderThatCannotBeReadRulesNothingOut)
     EXPECT_TRUE(direct);
     EXPECT_TRUE(found);
 }
+
+#endif
 
 }  // namespace
 }  // namespace quillane

@@ -4,15 +4,78 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <filesystem>
+#include <system_error>
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 extern char** environ;
+#endif
 
 namespace quillane::test {
 
 namespace {
+
+#ifdef _WIN32
+
+std::wstring Wide(const std::string& utf8)
+{
+    return FsPath(utf8).wstring();
+}
+
+// One argument as CommandLineToArgvW and the C run-time read it back:
+// quoted when it holds blanks or quotes (or is empty), and the backslashes
+// before a quote doubled.
+void AppendQuoted(std::wstring& line, const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        line += c;
+    }
+    line.append(2 * backslashes, L'\\');
+    line += L'"';
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : m_h(h) {}
+    ~Handle()
+    {
+        if (m_h && m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const { return m_h; }
+
+private:
+    HANDLE m_h;
+};
+
+// A file the child inherits as one of its standard handles.
+HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+#else
 
 // The pointers a spawn takes, into strings that outlive it.
 std::vector<char*> Pointers(std::vector<std::string>& strings)
@@ -23,7 +86,76 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
     return pointers;
 }
 
+#endif
+
 }  // namespace
+
+#ifdef _WIN32
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                      const std::optional<std::vector<std::string>>& environment)
+{
+    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    std::wstring commandLine;
+    AppendQuoted(commandLine, Wide(program));
+    for (const std::string& arg : args) {
+        commandLine += L' ';
+        AppendQuoted(commandLine, Wide(arg));
+    }
+    // NAME=value strings, each ended by a zero, and one more zero at the end.
+    std::wstring block;
+    if (environment) {
+        for (const std::string& entry : *environment) block += Wide(entry) + L'\0';
+        block += L'\0';
+    }
+
+    ProgramRun run;
+    {
+        Handle in(Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
+        Handle out(Inheritable(Wide(outPath), GENERIC_WRITE, CREATE_ALWAYS));
+        Handle err(Inheritable(Wide(errPath), GENERIC_WRITE, CREATE_ALWAYS));
+        // The child inherits these three handles and no other the test holds
+        // (the stand-in's sockets among them).
+        HANDLE inherited[] = {in.Get(), out.Get(), err.Get()};
+        SIZE_T listSize = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+        std::vector<char> listBytes(listSize);
+        auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBytes.data());
+        const bool listed = InitializeProcThreadAttributeList(list, 1, 0, &listSize) &&
+                            UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                                      sizeof inherited, nullptr, nullptr);
+        STARTUPINFOEXW startup{};
+        startup.StartupInfo.cb = sizeof startup;
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdInput = in.Get();
+        startup.StartupInfo.hStdOutput = out.Get();
+        startup.StartupInfo.hStdError = err.Get();
+        startup.lpAttributeList = listed ? list : nullptr;
+        PROCESS_INFORMATION process{};
+        const std::wstring programPath = Wide(program), cwd = Wide(folder);
+        const DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+        const BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                                            environment ? block.data() : nullptr, cwd.c_str(),
+                                            &startup.StartupInfo, &process);
+        if (listed) DeleteProcThreadAttributeList(list);
+        if (started) {
+            Handle processHandle(process.hProcess), threadHandle(process.hThread);
+            WaitForSingleObject(process.hProcess, INFINITE);
+            DWORD code = 0;
+            // An exception that ended the program leaves its NTSTATUS (0xC...) as the code.
+            if (GetExitCodeProcess(process.hProcess, &code) && (code & 0xF0000000u) != 0xC0000000u)
+                run.status = static_cast<int>(code);
+        }
+    }
+    run.out = ReadWholeFile(outPath);
+    run.err = ReadWholeFile(errPath);
+    std::error_code ec;
+    std::filesystem::remove(FsPath(outPath), ec);
+    std::filesystem::remove(FsPath(errPath), ec);
+    return run;
+}
+
+#else
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const std::optional<std::vector<std::string>>& environment)
@@ -56,5 +188,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     std::remove(errPath.c_str());
     return run;
 }
+
+#endif
 
 }  // namespace quillane::test

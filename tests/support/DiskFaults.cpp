@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef _WIN32
 #include <sys/mount.h>
+#endif
 
 namespace quillane::test {
 
+#ifndef _WIN32
 namespace {
 
 struct MountedFileSystem {
@@ -24,6 +27,7 @@ struct MountedFileSystem {
 };
 
 }  // namespace
+#endif
 
 std::shared_ptr<void> Protect(const std::string& hostPath, std::string& skip)
 {
@@ -31,6 +35,16 @@ std::shared_ptr<void> Protect(const std::string& hostPath, std::string& skip)
     if (!guard->Active()) skip = guard->Reason();
     return guard;
 }
+
+#ifdef _WIN32
+
+std::shared_ptr<void> FullDisk(const std::string&, const std::string&, const std::string&, std::string& skip)
+{
+    skip = "Windows mounts no small file system over a folder";
+    return nullptr;
+}
+
+#else
 
 std::shared_ptr<void> FullDisk(const std::string& hostFolder, const std::string& keptName,
                                const std::string& keptBytes, std::string& skip)
@@ -51,5 +65,7 @@ std::shared_ptr<void> FullDisk(const std::string& hostFolder, const std::string&
     }
     return disk;
 }
+
+#endif
 
 }  // namespace quillane::test

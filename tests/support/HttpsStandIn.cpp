@@ -18,12 +18,18 @@
 #include <system_error>
 #include <thread>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#include <windows.h>
+#else
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace quillane::test {
 
@@ -31,38 +37,117 @@ namespace {
 
 constexpr size_t kMaxRequestHead = 64 * 1024;
 
+#ifdef _WIN32
+
+using NativeSocket = SOCKET;
+constexpr NativeSocket kNoSocket = INVALID_SOCKET;
+constexpr int kNoSignal = 0;
+
+int LastSocketError() { return WSAGetLastError(); }
+bool WouldBlock(int error) { return error == WSAEWOULDBLOCK || error == WSAEINTR; }
+void CloseSocket(NativeSocket s) { ::closesocket(s); }
+int PollSockets(pollfd* p, ULONG count, int timeoutMs) { return ::WSAPoll(p, count, timeoutMs); }
+
+[[noreturn]] void ThrowErrno(const char* what)
+{
+    const int error = WSAGetLastError();
+    // The tests tell a taken port by its portable condition.
+    if (error == WSAEADDRINUSE) throw std::system_error(std::make_error_code(std::errc::address_in_use), what);
+    throw std::system_error(error, std::system_category(), what);
+}
+
+// Winsock is started once for the process and left running to its end.
+void StartSockets()
+{
+    static const int started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data);
+    }();
+    if (started != 0) throw std::system_error(started, std::system_category(), "WSAStartup");
+}
+
+NativeSocket NewSocket()
+{
+    StartSockets();
+    // Not inherited by the programs the tests start, as SOCK_CLOEXEC elsewhere.
+    return ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+}
+
+NativeSocket AcceptNonBlocking(NativeSocket listener)
+{
+    NativeSocket s = ::accept(listener, nullptr, nullptr);
+    if (s == kNoSocket) return s;
+    SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
+    u_long on = 1;
+    ::ioctlsocket(s, FIONBIO, &on);
+    return s;
+}
+
+#else
+
+using NativeSocket = int;
+constexpr NativeSocket kNoSocket = -1;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+
+int LastSocketError() { return errno; }
+bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK || error == EINTR; }
+void CloseSocket(NativeSocket s) { ::close(s); }
+int PollSockets(pollfd* p, nfds_t count, int timeoutMs) { return ::poll(p, count, timeoutMs); }
+
 [[noreturn]] void ThrowErrno(const char* what)
 {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
+NativeSocket NewSocket()
+{
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
+NativeSocket AcceptNonBlocking(NativeSocket listener)
+{
+    return ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+}
+
+#endif
+
+// An interrupted wait is no answer; the Windows wait is never interrupted.
+bool Interrupted(int rc)
+{
+    return rc < 0 && LastSocketError() == EINTR;
+}
+
 class Fd {
 public:
-    explicit Fd(int fd = -1) : m_fd(fd) {}
+    explicit Fd(NativeSocket fd = kNoSocket) : m_fd(fd) {}
     ~Fd()
     {
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_fd != kNoSocket) CloseSocket(m_fd);
     }
-    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, kNoSocket)) {}
     Fd& operator=(Fd&& other) noexcept
     {
         std::swap(m_fd, other.m_fd);
         return *this;
     }
-    int Get() const { return m_fd; }
-    int Release() { return std::exchange(m_fd, -1); }
+    NativeSocket Get() const { return m_fd; }
+    NativeSocket Release() { return std::exchange(m_fd, kNoSocket); }
 
 private:
-    int m_fd;
+    NativeSocket m_fd;
 };
 
 // A socket on 127.0.0.1 bound to `port` (0: any free one).
 Fd BoundLoopbackSocket(int port, int& boundPort)
 {
-    Fd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.Get() < 0) ThrowErrno("socket");
+    Fd fd(NewSocket());
+    if (fd.Get() == kNoSocket) ThrowErrno("socket");
+#ifndef _WIN32
+    // Windows lets a second socket with this option take a port in use; it
+    // needs none to bind a port whose connections are still closing.
     int one = 1;
     ::setsockopt(fd.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+#endif
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -73,6 +158,52 @@ Fd BoundLoopbackSocket(int port, int& boundPort)
     boundPort = ntohs(addr.sin_port);
     return fd;
 }
+
+// Raised once when the stand-in goes; every wait watches WaitOn() for
+// readability. A pipe, or on Windows (where WSAPoll takes sockets only) a
+// connected pair of loopback sockets.
+class StopSignal {
+public:
+    StopSignal()
+    {
+#ifdef _WIN32
+        int port = 0;
+        Fd listener = BoundLoopbackSocket(0, port);
+        if (::listen(listener.Get(), 1) != 0) ThrowErrno("listen");
+        m_write = Fd(NewSocket());
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        if (m_write.Get() == kNoSocket ||
+            ::connect(m_write.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+            ThrowErrno("connect");
+        m_read = Fd(::accept(listener.Get(), nullptr, nullptr));
+        if (m_read.Get() == kNoSocket) ThrowErrno("accept");
+#else
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) ThrowErrno("pipe");
+        m_read = Fd(fds[0]);
+        m_write = Fd(fds[1]);
+#endif
+    }
+
+    NativeSocket WaitOn() const { return m_read.Get(); }
+
+    void Raise()
+    {
+        char stop = 1;
+#ifdef _WIN32
+        ::send(m_write.Get(), &stop, 1, 0);
+#else
+        [[maybe_unused]] ssize_t n = ::write(m_write.Get(), &stop, 1);
+#endif
+    }
+
+private:
+    Fd m_read;
+    Fd m_write;
+};
 
 std::string LocalOrigin(bool tls, int port)
 {
@@ -131,19 +262,26 @@ const CertificateAndKey& Identity(HttpsStandIn::Certificate which)
 bool HasHeader(const StandInResponse& r, const char* name)
 {
     return std::any_of(r.headers.begin(), r.headers.end(),
-                       [name](const auto& h) { return strcasecmp(h.first.c_str(), name) == 0; });
+                       [name](const auto& h) {
+#ifdef _WIN32
+                           return _stricmp(h.first.c_str(), name) == 0;
+#else
+                           return strcasecmp(h.first.c_str(), name) == 0;
+#endif
+                       });
 }
 
 // One accepted connection, plain or TLS, on a non-blocking socket. Every wait
-// also watches the stand-in's stop pipe, so nothing blocks its shutdown.
+// also watches the stand-in's stop signal, so nothing blocks its shutdown.
 class Connection {
 public:
-    Connection(Fd fd, SSL_CTX* ctx, int stopFd) : m_fd(std::move(fd)), m_stopFd(stopFd)
+    Connection(Fd fd, SSL_CTX* ctx, NativeSocket stopFd) : m_fd(std::move(fd)), m_stopFd(stopFd)
     {
         if (ctx) {
             m_ssl.reset(SSL_new(ctx));
             if (!m_ssl) throw std::runtime_error("SSL_new");
-            SSL_set_fd(m_ssl.get(), m_fd.Get());
+            // OpenSSL takes a Windows socket as an int too.
+            SSL_set_fd(m_ssl.get(), static_cast<int>(m_fd.Get()));
         }
     }
 
@@ -156,7 +294,7 @@ public:
     void ResetOnClose()
     {
         linger hard{1, 0};
-        ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        ::setsockopt(m_fd.Get(), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
         m_reset = true;
     }
 
@@ -186,12 +324,12 @@ public:
                 }
                 if (!WaitFor(SSL_get_error(m_ssl.get(), rc))) return false;
             } else {
-                ssize_t n = ::recv(m_fd.Get(), buf, sizeof buf, 0);
+                auto n = ::recv(m_fd.Get(), buf, sizeof buf, 0);
                 if (n > 0) {
                     out.append(buf, static_cast<size_t>(n));
                     return true;
                 }
-                if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) return false;
+                if (n == 0 || !WouldBlock(LastSocketError())) return false;
                 if (!Wait(POLLIN, -1)) return false;
             }
         }
@@ -208,12 +346,12 @@ public:
                 }
                 if (!WaitFor(SSL_get_error(m_ssl.get(), rc))) return false;
             } else {
-                ssize_t n = ::send(m_fd.Get(), data.data(), data.size(), MSG_NOSIGNAL);
+                auto n = ::send(m_fd.Get(), data.data(), static_cast<int>(std::min<size_t>(data.size(), 1 << 20)), kNoSignal);
                 if (n > 0) {
                     data.remove_prefix(static_cast<size_t>(n));
                     continue;
                 }
-                if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
+                if (n < 0 && !WouldBlock(LastSocketError())) return false;
                 if (!Wait(POLLOUT, -1)) return false;
             }
         }
@@ -224,7 +362,7 @@ public:
     bool Pause(std::chrono::milliseconds duration)
     {
         pollfd p{m_stopFd, POLLIN, 0};
-        return ::poll(&p, 1, static_cast<int>(duration.count())) == 0;
+        return PollSockets(&p, 1, static_cast<int>(duration.count())) == 0;
     }
 
 private:
@@ -240,15 +378,15 @@ private:
     {
         pollfd p[2] = {{m_fd.Get(), events, 0}, {m_stopFd, POLLIN, 0}};
         for (;;) {
-            int rc = ::poll(p, 2, timeoutMs);
-            if (rc < 0 && errno == EINTR) continue;
+            int rc = PollSockets(p, 2, timeoutMs);
+            if (Interrupted(rc)) continue;
             if (rc <= 0 || p[1].revents) return false;
             return true;
         }
     }
 
     Fd m_fd;
-    int m_stopFd;
+    NativeSocket m_stopFd;
     std::unique_ptr<SSL, SslFree> m_ssl;
     bool m_handshakeDone = false;
     bool m_reset = false;
@@ -349,7 +487,7 @@ struct HttpsStandIn::Impl {
     Options options;
     Fd listener;
     int port = 0;
-    int stopPipe[2] = {-1, -1};
+    StopSignal stop;
     std::unique_ptr<SSL_CTX, SslCtxFree> ctx;
 
     mutable std::mutex mutex;
@@ -376,12 +514,12 @@ struct HttpsStandIn::Impl {
     void AcceptLoop()
     {
         for (;;) {
-            pollfd p[2] = {{listener.Get(), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-            int rc = ::poll(p, 2, -1);
-            if (rc < 0 && errno == EINTR) continue;
+            pollfd p[2] = {{listener.Get(), POLLIN, 0}, {stop.WaitOn(), POLLIN, 0}};
+            int rc = PollSockets(p, 2, -1);
+            if (Interrupted(rc)) continue;
             if (rc < 0 || p[1].revents) return;
-            int fd = ::accept4(listener.Get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd < 0) continue;
+            NativeSocket fd = AcceptNonBlocking(listener.Get());
+            if (fd == kNoSocket) continue;
             std::lock_guard lock(mutex);
             ++connections;
             ReapFinished();
@@ -396,7 +534,7 @@ struct HttpsStandIn::Impl {
     void Handle(Fd fd)
     {
         try {
-            Connection c(std::move(fd), ctx.get(), stopPipe[0]);
+            Connection c(std::move(fd), ctx.get(), stop.WaitOn());
             if (!c.Handshake()) return;
             std::string received;
             size_t end;
@@ -426,22 +564,22 @@ HttpsStandIn::HttpsStandIn() : HttpsStandIn(Options{}) {}
 
 HttpsStandIn::HttpsStandIn(Options options) : m_impl(std::make_unique<Impl>())
 {
+#ifndef _WIN32
     // OpenSSL writes with plain write(); a client that hangs up must not kill the test.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     Impl& s = *m_impl;
     s.options = options;
     if (options.tls) s.ctx = ServerContext(Identity(options.certificate), options.onlyTls10);
     s.listener = BoundLoopbackSocket(options.port, s.port);
     if (::listen(s.listener.Get(), 64) != 0) ThrowErrno("listen");
-    if (::pipe2(s.stopPipe, O_CLOEXEC) != 0) ThrowErrno("pipe");
     s.acceptor = std::thread([&s] { s.AcceptLoop(); });
 }
 
 HttpsStandIn::~HttpsStandIn()
 {
     Impl& s = *m_impl;
-    char stop = 1;
-    [[maybe_unused]] ssize_t n = ::write(s.stopPipe[1], &stop, 1);
+    s.stop.Raise();
     if (s.acceptor.joinable()) s.acceptor.join();
     std::vector<std::thread> workers;
     {
@@ -449,8 +587,6 @@ HttpsStandIn::~HttpsStandIn()
         workers.swap(s.workers);
     }
     for (std::thread& t : workers) t.join();
-    ::close(s.stopPipe[0]);
-    ::close(s.stopPipe[1]);
 }
 
 int HttpsStandIn::Port() const { return m_impl->port; }
@@ -511,12 +647,12 @@ SilentServer::SilentServer()
     // The kernel completes TCP handshakes for the backlog without accept(),
     // so clients connect and then hear nothing.
     if (::listen(fd.Get(), 64) != 0) ThrowErrno("listen");
-    m_fd = fd.Release();
+    m_fd = static_cast<std::intptr_t>(fd.Release());
 }
 
 SilentServer::~SilentServer()
 {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd != -1) CloseSocket(static_cast<NativeSocket>(m_fd));
 }
 
 std::string SilentServer::Origin(bool tls) const { return LocalOrigin(tls, m_port); }
@@ -524,12 +660,12 @@ std::string SilentServer::Origin(bool tls) const { return LocalOrigin(tls, m_por
 ClosedPort::ClosedPort()
 {
     Fd fd = BoundLoopbackSocket(0, m_port);
-    m_fd = fd.Release();
+    m_fd = static_cast<std::intptr_t>(fd.Release());
 }
 
 ClosedPort::~ClosedPort()
 {
-    if (m_fd >= 0) ::close(m_fd);
+    if (m_fd != -1) CloseSocket(static_cast<NativeSocket>(m_fd));
 }
 
 std::string ClosedPort::Origin(bool tls) const { return LocalOrigin(tls, m_port); }

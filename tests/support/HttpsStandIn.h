@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,7 +112,7 @@ public:
     std::string Origin(bool tls = true) const;
 
 private:
-    int m_fd = -1;
+    std::intptr_t m_fd = -1;  // the socket (a SOCKET on Windows)
     int m_port = 0;
 };
 
@@ -128,7 +129,7 @@ public:
     std::string Origin(bool tls = true) const;
 
 private:
-    int m_fd = -1;
+    std::intptr_t m_fd = -1;  // the socket (a SOCKET on Windows)
     int m_port = 0;
 };
 

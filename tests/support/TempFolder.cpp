@@ -1,16 +1,67 @@
 #include "TempFolder.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <cwchar>
+#include <random>
+
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
 namespace quillane::test {
+
+fs::path FsPath(const std::string& hostPath)
+{
+#ifdef _WIN32
+    return fs::path(std::u8string(hostPath.begin(), hostPath.end()));
+#else
+    return fs::path(hostPath);
+#endif
+}
+
+std::string HostString(const fs::path& path)
+{
+#ifdef _WIN32
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    return path.string();
+#endif
+}
+
+#ifdef _WIN32
+
+TempFolder::TempFolder()
+{
+    wchar_t shortTemp[MAX_PATH + 1], temp[MAX_PATH + 1];
+    DWORD length = GetTempPathW(MAX_PATH + 1, shortTemp);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("GetTempPathW failed");
+    // The folder's own names, not their 8.3 forms, as programs print them.
+    length = GetLongPathNameW(shortTemp, temp, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH) length = static_cast<DWORD>(std::wcslen(std::wcscpy(temp, shortTemp)));
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t name[32];
+        std::swprintf(name, std::size(name), L"quillane-test-%08x", static_cast<unsigned>(entropy()));
+        const std::wstring candidate = std::wstring(temp, length) + name;
+        if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+            m_path = HostString(fs::path(candidate));
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+#else
 
 TempFolder::TempFolder()
 {
@@ -19,30 +70,34 @@ TempFolder::TempFolder()
     m_path = pattern;
 }
 
+#endif
+
 TempFolder::~TempFolder()
 {
+    const fs::path root = FsPath(m_path);
     std::error_code ec;
-    // Tests may leave read-only folders behind; give the owner its rights back first.
-    for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+    // Tests may leave read-only files and folders behind; give the owner its
+    // rights back first (on Windows: clear the read-only attribute).
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::permissions(m_path, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(m_path, ec);
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
 }
 
 SandboxedRoots::SandboxedRoots() : m_saved(CurrentPathRoots())
 {
-    fs::create_directories(m_root / "users");
-    fs::create_directories(ProgramData());
-    fs::create_directories(CurrentFolder());
+    fs::create_directories(FsPath(m_root / "users"));
+    fs::create_directories(FsPath(ProgramData()));
+    fs::create_directories(FsPath(CurrentFolder()));
     std::string usersRoot = m_root / "users";
     std::string programData = ProgramData() + "/";
     CurrentPathRoots().userHome = [usersRoot](const std::string& name) {
-        fs::create_directories(usersRoot + "/" + name);
+        fs::create_directories(FsPath(usersRoot + "/" + name));
         return usersRoot + "/" + name;
     };
     CurrentPathRoots().programData = [programData] { return programData; };
-    m_savedCwd = fs::current_path().string();
-    fs::current_path(CurrentFolder());
+    m_savedCwd = fs::current_path();
+    fs::current_path(FsPath(CurrentFolder()));
 }
 
 SandboxedRoots::~SandboxedRoots()
@@ -54,7 +109,7 @@ SandboxedRoots::~SandboxedRoots()
 
 std::string ReadWholeFile(const std::string& hostPath)
 {
-    std::ifstream in(hostPath, std::ios::binary);
+    std::ifstream in(FsPath(hostPath), std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + hostPath);
     std::ostringstream s;
     s << in.rdbuf();
@@ -63,7 +118,7 @@ std::string ReadWholeFile(const std::string& hostPath)
 
 void WriteWholeFile(const std::string& hostPath, const std::string& bytes)
 {
-    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(hostPath), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("cannot write " + hostPath);
     out << bytes;
 }
@@ -71,7 +126,7 @@ void WriteWholeFile(const std::string& hostPath, const std::string& bytes)
 bool HostFileExists(const std::string& hostPath)
 {
     std::error_code ec;
-    return fs::is_regular_file(hostPath, ec);
+    return fs::is_regular_file(FsPath(hostPath), ec);
 }
 
 }  // namespace quillane::test

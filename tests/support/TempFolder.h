@@ -4,6 +4,7 @@
 
 #include "platform/Paths.h"
 
+#include <filesystem>
 #include <string>
 
 namespace quillane::test {
@@ -42,8 +43,13 @@ public:
 private:
     TempFolder m_root;
     PathRoots m_saved;
-    std::string m_savedCwd;
+    std::filesystem::path m_savedCwd;
 };
+
+/// A host path (UTF-8) as std::filesystem takes it, and back. On Windows the
+/// narrow forms of std::filesystem and the C library mean the ANSI code page.
+std::filesystem::path FsPath(const std::string& hostPath);
+std::string HostString(const std::filesystem::path& path);
 
 /// Whole-file helpers for checking what landed on disk.
 std::string ReadWholeFile(const std::string& hostPath);
