@@ -1,59 +1,42 @@
 #include "Text.h"
 
-#include <algorithm>
-#include <cstring>
+#include "CodePath.h"
 
-#if defined(__SSE2__)
+#include <algorithm>
+#include <bit>
+
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
-#endif
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#define QUILLANE_TEXT_AVX2 1
+#define QUILLANE_TEXT_SSE2 1
 #endif
 
 namespace quillane {
 
 namespace {
 
-#if !defined(__SSE2__)
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-std::uint64_t Load8(const unsigned char* p)
+#ifdef QUILLANE_TEXT_SSE2
+// Pages are mostly ASCII: widens it sixteen bytes at a time while sixteen are
+// left before `stop`, as far as the first block holding a byte that is no
+// ASCII, whose ASCII start it keeps. A block is widened whole; that never
+// writes past the room DecodeUtf8Until is given, as the output is never longer
+// than the input read so far.
+void WidenAscii(const unsigned char*& p, const unsigned char* stop, char16_t*& o)
 {
-    std::uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-#endif
-
-#ifdef QUILLANE_TEXT_AVX2
-// Widens ASCII 32 bytes at a time while at least 32 are left before `stop`,
-// as far as the first block holding a byte that is no ASCII, whose ASCII
-// start it keeps; the same rules as the 16-byte loop below.
-__attribute__((target("avx2"))) void WidenAsciiAvx2(const unsigned char*& p, const unsigned char* stop, char16_t*& o)
-{
-    while (stop - p >= 32) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m128i low = _mm256_castsi256_si128(bytes);
-        const __m128i high = _mm256_extracti128_si256(bytes, 1);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_cvtepu8_epi16(low));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16), _mm256_cvtepu8_epi16(high));
-        const unsigned nonAscii = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
-        if (nonAscii != 0) {
-            const int ascii = __builtin_ctz(nonAscii);
+    const __m128i zero = _mm_setzero_si128();
+    while (stop - p >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
+        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        if (high != 0) {
+            const int ascii = std::countr_zero(high);
             p += ascii;
             o += ascii;
             return;
         }
-        p += 32;
-        o += 32;
+        p += 16;
+        o += 16;
     }
-}
-
-bool HasAvx2()
-{
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return has;
 }
 #endif
 
@@ -61,40 +44,17 @@ bool HasAvx2()
 // `end`) into `o`, which has room for stop - p + 3 units; returns where
 // decoding stopped and leaves `o` after the last unit written.
 const unsigned char* DecodeUtf8Until(const unsigned char* p, const unsigned char* stop, const unsigned char* end,
-                                     char16_t*& o)
+                                     char16_t*& o, CodePath path)
 {
     while (p < stop) {
-        // Pages are mostly ASCII: take it sixteen bytes at a time. A block is
-        // widened whole and the output kept up to its first non-ASCII byte;
-        // that never writes past the room given, as the output is never longer
-        // than the input read so far.
-#ifdef QUILLANE_TEXT_AVX2
-        if (HasAvx2()) WidenAsciiAvx2(p, stop, o);
-#endif
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        while (stop - p >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi8(bytes, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpackhi_epi8(bytes, zero));
-            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
-            if (high != 0) {
-                const int ascii = __builtin_ctz(high);
-                p += ascii;
-                o += ascii;
-                break;
-            }
-            p += 16;
-            o += 16;
+#ifdef QUILLANE_TEXT_SSE2
+        if (path == CodePath::Vector) {
+            WidenAscii(p, stop, o);
+            if (p == stop) break;
         }
 #else
-        while (stop - p >= 16 && ((Load8(p) | Load8(p + 8)) & kHighBits) == 0) {
-            for (int i = 0; i < 16; ++i) o[i] = p[i];
-            p += 16;
-            o += 16;
-        }
+        (void)path;
 #endif
-        if (p == stop) break;
         unsigned char c = *p;
         if (c < 0x80) {
             *o++ = c;
@@ -146,6 +106,7 @@ String Utf8ToString(std::string_view utf8)
     // into a small buffer and appended from there: resizing the string first
     // would write the whole of it twice.
     constexpr std::ptrdiff_t kSlice = 4096;
+    const CodePath path = CurrentCodePath();
     String out;
     out.reserve(utf8.size());
     char16_t slice[kSlice + 3];
@@ -153,7 +114,7 @@ String Utf8ToString(std::string_view utf8)
     const auto* end = p + utf8.size();
     while (p < end) {
         char16_t* o = slice;
-        p = DecodeUtf8Until(p, p + std::min(kSlice, end - p), end, o);
+        p = DecodeUtf8Until(p, p + std::min(kSlice, end - p), end, o, path);
         out.append(slice, static_cast<std::size_t>(o - slice));
     }
     return out;

@@ -4,6 +4,7 @@
 // Text is UTF-16, as the program's Windows heritage has it: positions count
 // UTF-16 code units from 1 wherever a routine speaks of positions.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -2,6 +2,9 @@
 
 #include "platform/Text.h"
 
+#include <cstddef>
+#include <string_view>
+
 namespace quillane {
 
 /// What follows the first occurrence of L in Source, up to the next R after it.
@@ -14,10 +17,10 @@ namespace quillane {
 /// So a missing L drops len(L) - 1 units and still looks for R.
 String Parse(StringView Source, StringView L, StringView R);
 
-/// The first occurrence of `pattern` in `text`, or npos: what
-/// std::u16string_view::find answers, found with vector compares over a long
-/// text. `widest` false keeps to the compares every x86-64 processor has, even
-/// where wider ones exist.
-std::size_t FindFirst(StringView text, StringView pattern, bool widest = true);
+/// The first occurrence of `pattern` in `text`, or npos: what find(pattern)
+/// answers, found with vector compares on x86-64 (CodePath.h).
+std::size_t FindFirst(StringView text, StringView pattern);
+/// The same over bytes.
+std::size_t FindFirst(std::string_view text, std::string_view pattern);
 
 }  // namespace quillane

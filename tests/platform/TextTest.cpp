@@ -1,8 +1,11 @@
 #include "platform/Text.h"
 
+#include "platform/CodePath.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace quillane {
 namespace {
@@ -16,14 +19,19 @@ struct Utf8Row {
 class Utf8ToStringTest : public ::testing::TestWithParam<Utf8Row> {};
 
 // Each row is also read behind runs of ASCII of several lengths, so that its
-// bytes fall at every offset of a block the decoder might take at once, and
-// across the ends of the slices it decodes a long text in (4096 bytes).
+// bytes fall at every offset of a block the vector code takes at once, and
+// across the ends of the slices a long text is decoded in (4096 bytes); and
+// by both paths of the decoder.
 TEST_P(Utf8ToStringTest, DecodesBehindAsciiRunsOfAnyLength)
 {
     const Utf8Row& row = GetParam();
-    for (std::size_t run : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 64u, 4093u, 4094u, 4095u, 4096u, 4097u, 8190u}) {
-        const std::string ascii(run, 'x');
-        EXPECT_EQ(Utf8ToString(ascii + row.bytes), String(run, u'x') + row.expected) << "after " << run << " ASCII bytes";
+    for (CodePath path : kEveryCodePath) {
+        const CodePathScope scope(path);
+        for (std::size_t run : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 64u, 4093u, 4094u, 4095u, 4096u, 4097u, 8190u}) {
+            const std::string ascii(run, 'x');
+            EXPECT_EQ(Utf8ToString(ascii + row.bytes), String(run, u'x') + row.expected)
+                << "after " << run << " ASCII bytes, " << (path == CodePath::Vector ? "vector" : "portable") << " code";
+        }
     }
 }
 
@@ -63,6 +71,26 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Row{"truncated_then_ascii_then_continuation", "\xF0" "A\x80", u"\uFFFD" "A\uFFFD"},
         Utf8Row{"lead_then_ascii_at_end", "\xE2" "A", u"\uFFFD" "A"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The tables above run the vector code wherever the build has it, and the
+// portable code everywhere: a scope asks for the second on its own thread only.
+TEST(CodePathScope, ChoosesThePathOfItsThreadOnly)
+{
+#if defined(__x86_64__) || defined(_M_X64)
+    EXPECT_EQ(CurrentCodePath(), CodePath::Vector);
+#else
+    EXPECT_EQ(CurrentCodePath(), CodePath::Portable);
+#endif
+    const CodePath outside = CurrentCodePath();
+    {
+        const CodePathScope scope(CodePath::Portable);
+        EXPECT_EQ(CurrentCodePath(), CodePath::Portable);
+        CodePath elsewhere = CodePath::Portable;
+        std::thread([&] { elsewhere = CurrentCodePath(); }).join();
+        EXPECT_EQ(elsewhere, outside);
+    }
+    EXPECT_EQ(CurrentCodePath(), outside);
+}
 
 }  // namespace
 }  // namespace quillane

@@ -1,8 +1,12 @@
 #include "retrieval/Parse.h"
 
+#include "platform/CodePath.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillane {
@@ -24,10 +28,18 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class ParseTable : public ::testing::TestWithParam<ParseCase> {};
 
+const char* Name(CodePath path)
+{
+    return path == CodePath::Vector ? "vector code" : "portable code";
+}
+
 TEST_P(ParseTable, CutsOutTheValue)
 {
     const ParseCase& c = GetParam();
-    EXPECT_EQ(Parse(c.source, c.left, c.right), c.expected);
+    for (CodePath path : kEveryCodePath) {
+        const CodePathScope scope(path);
+        EXPECT_EQ(Parse(c.source, c.left, c.right), c.expected) << Name(path);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,27 +74,43 @@ TEST(Parse, LeavesTheCallersTextAlone)
     EXPECT_EQ(page, copy);
 }
 
-// The vector search against the standard one, at both vector widths: random
-// texts over the patterns' own letters, so that partial matches abound, with
-// a pattern planted at a random place in half of them, and some long enough
-// for many blocks of positions.
-TEST(FindFirst, AgreesWithTheStandardSearch)
+// Both paths of the search against the standard one, over UTF-16 and over
+// bytes: random texts over the patterns' own letters, so that partial matches
+// abound, with a pattern planted at a random place in half of them, and some
+// long enough for many blocks of positions.
+template <typename Unit>
+void AgreesWithTheStandardSearch(const std::basic_string<Unit>& alphabet,
+                                 const std::vector<std::basic_string<Unit>>& patterns)
 {
+    using Text = std::basic_string<Unit>;
     std::mt19937 random(20261216);
-    const String alphabet = u"og:imae\" cnt=\u00e9\U0001F600";
-    const std::vector<String> patterns = {kImage, kTitle, u"\"", u"og", u"\" c", u"\u00e9\u00e9\u00e9"};
     for (int round = 0; round < 20000; ++round) {
         const std::size_t length = round % 16 == 0 ? 1000 + random() % 3000 : random() % 160;
-        String text(length, u' ');
-        for (char16_t& unit : text) unit = alphabet[random() % alphabet.size()];
-        const String& pattern = patterns[random() % patterns.size()];
+        Text text(length, Unit(' '));
+        for (Unit& unit : text) unit = alphabet[random() % alphabet.size()];
+        const Text& pattern = patterns[random() % patterns.size()];
         if (random() % 2 == 0 && length >= pattern.size())
             text.replace(random() % (length - pattern.size() + 1), pattern.size(), pattern);
-        const std::size_t expected = StringView(text).find(pattern);
-        for (bool widest : {true, false})
-            ASSERT_EQ(FindFirst(text, pattern, widest), expected)
-                << "round " << round << ", length " << length << ", widest " << widest;
+        const std::size_t expected = std::basic_string_view<Unit>(text).find(pattern);
+        for (CodePath path : kEveryCodePath) {
+            const CodePathScope scope(path);
+            ASSERT_EQ(FindFirst(std::basic_string_view<Unit>(text), std::basic_string_view<Unit>(pattern)), expected)
+                << "round " << round << ", length " << length << ", " << Name(path);
+        }
     }
+}
+
+TEST(FindFirst, AgreesWithTheStandardSearchOverText)
+{
+    AgreesWithTheStandardSearch<char16_t>(u"og:imae\" cnt=\u00e9\U0001F600",
+                                          {kImage, kTitle, u"\"", u"og", u"\" c", u"\u00e9\u00e9\u00e9", u""});
+}
+
+TEST(FindFirst, AgreesWithTheStandardSearchOverBytes)
+{
+    AgreesWithTheStandardSearch<char>("og:imae\" cnt=\xC3\xA9\xFF",
+                                      {"og:image\" content=\"", "og:title\" content=\"", "\"", "og", "\" c",
+                                       "\xC3\xA9\xC3\xA9", ""});
 }
 
 }  // namespace
