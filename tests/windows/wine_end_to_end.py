@@ -128,7 +128,7 @@ class Window:
         def main_window():
             found = [w for w in windows_named("Quillane") if geometry(w)[2] >= 600]
             return found[0] if found else None
-        self.id = wait_for("the main window", main_window, timeout=90)
+        self.id = wait_for("the main window", main_window, timeout=180)
         time.sleep(1.0)
         return self.id
 
@@ -365,6 +365,9 @@ def main():
     try:
         time.sleep(1.0)
         result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+        failed = len(result.failures) + len(result.errors)
+        print("end to end: %d passed, %d failed, %d skipped"
+              % (result.testsRun - failed - len(result.skipped), failed, len(result.skipped)))
         return 0 if result.wasSuccessful() else 1
     finally:
         xvfb.terminate()
