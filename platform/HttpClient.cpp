@@ -8,7 +8,6 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -24,9 +23,6 @@ constexpr const char* kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Li
 // here so the progress contract does not hang on curl's buffer sizes.
 constexpr size_t kWorkBlock = 32 * 1024;
 constexpr int kPollMilliseconds = 15;
-
-std::mutex g_hookMutex;
-WaitHook g_waitHook;
 
 struct CurlUrlDeleter {
     void operator()(CURLU* u) const { Curl().url_cleanup(u); }
@@ -390,7 +386,7 @@ struct WaitEnd {
 // so it can neither be set below a second nor tell a server that sends a byte
 // now and then (which this rule lets go on, until the request's own limit)
 // from one that sends nothing at all.
-WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSettings& settings, const WaitHook& hook)
+WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSettings& settings)
 {
     transfer.Attach();
     using Clock = std::chrono::steady_clock;
@@ -426,9 +422,9 @@ WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSett
 
         if (CURLMcode mc = Curl().multi_poll(transfer.Multi(), nullptr, 0, kPollMilliseconds, nullptr); mc != CURLM_OK)
             FailTransfer(mc);
-        if (hook) {
+        if (settings.waitHook) {
             try {
-                hook();
+                settings.waitHook();
             } catch (...) {
                 state.failure = std::current_exception();
                 return end;
@@ -452,12 +448,6 @@ void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* e
 }
 
 }  // namespace
-
-void SetRequestWaitHook(WaitHook hook)
-{
-    std::lock_guard lock(g_hookMutex);
-    g_waitHook = std::move(hook);
-}
 
 HttpClient::HttpClient(HttpSettings settings) : m_settings(std::move(settings)) {}
 
@@ -492,12 +482,7 @@ Bytes HttpClient::Perform(const String& url)
     SetTrustOptions(transfer.Easy(), m_settings.trustedRootsPem, roots);
     SetLimitsAndCallbacks(transfer.Easy(), m_settings, state);
 
-    WaitHook hook;
-    {
-        std::lock_guard lock(g_hookMutex);
-        hook = g_waitHook;
-    }
-    const WaitEnd end = WaitForTransfer(transfer, state, m_settings, hook);
+    const WaitEnd end = WaitForTransfer(transfer, state, m_settings);
     ThrowIfFailed(state, end, errorText);
 
     m_contentType = std::move(state.contentType);

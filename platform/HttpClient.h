@@ -42,13 +42,12 @@ struct HttpSettings {
     /// The whole request, connection included, fails once it has run this
     /// long: a server that sends a byte now and then never stalls.
     std::chrono::milliseconds requestTimeout{120000};
+    /// Called again and again while a request waits for the network, on the
+    /// thread that runs it, outside any transfer event; empty: nothing. The
+    /// window gives its clients one that keeps it painting while input waits.
+    /// An exception it throws fails the request and is rethrown by it.
+    std::function<void()> waitHook;
 };
-
-/// Called again and again while a request waits for the network, on the thread
-/// that runs the request, outside any transfer event. The window layer uses it
-/// to keep painting while input waits; the default does nothing.
-using WaitHook = std::function<void()>;
-void SetRequestWaitHook(WaitHook hook);
 
 class HttpClient {
 public:

@@ -76,8 +76,6 @@ struct HandlerFailure : std::runtime_error {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetRequestWaitHook(nullptr); }
-
     static HttpSettings ShortStall()
     {
         HttpSettings s = StandInSettings();
@@ -370,17 +368,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowRow{"later_progress_throws", false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientTest, WaitHookRunsWhileTheAnswerIsAwaited)
+// The hook is its client's own: a client made without one, even while a
+// client with one exists, calls nothing.
+TEST_F(HttpClientTest, WaitHookRunsWhileItsOwnClientsAnswerIsAwaited)
 {
     HttpsStandIn server;
     StandInResponse r = Answer("HTTP/1.1 200 OK", "late");
     r.stallAfterHeaders = 200ms;
     server.Serve("/slow", r);
     int calls = 0;
-    SetRequestWaitHook([&] { ++calls; });
-    HttpClient client(StandInSettings());
+    HttpSettings hooked = StandInSettings();
+    hooked.waitHook = [&] { ++calls; };
+    HttpClient client(hooked);
+    HttpClient other(StandInSettings());
     Bytes body;
 
+    other.Get(Link(server.Origin() + "/slow"), body);
+    EXPECT_EQ(calls, 0);
     client.Get(Link(server.Origin() + "/slow"), body);
 
     EXPECT_EQ(AsString(body), "late");
@@ -393,8 +397,9 @@ TEST_F(HttpClientTest, ThrowingWaitHookFailsTheRequest)
     StandInResponse r = Answer("HTTP/1.1 200 OK", "late");
     r.stallAfterHeaders = 10s;
     server.Serve("/slow", r);
-    SetRequestWaitHook([] { throw HandlerFailure(); });
-    HttpClient client(StandInSettings());
+    HttpSettings settings = StandInSettings();
+    settings.waitHook = [] { throw HandlerFailure(); };
+    HttpClient client(settings);
     Bytes body = kUntouched;
 
     EXPECT_THROW(client.Get(Link(server.Origin() + "/slow"), body), HandlerFailure);
