@@ -1,11 +1,11 @@
 #include "HttpClient.h"
 
+#include "Ascii.h"
 #include "CurlLibrary.h"
 #include "Errors.h"
 #include "PageText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -75,14 +75,6 @@ private:
     bool m_attached = false;
 };
 
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 [[noreturn]] void FailLink(const char* why)
 {
     throw EHTTPError(Utf8ToString(why));
@@ -119,7 +111,7 @@ ParsedLink ParseLink(const String& link)
     if (rc != CURLUE_OK) throw EHTTPError(u"Invalid link: " + Utf8ToString(Curl().url_strerror(rc)));
 
     CurlText scheme = UrlPart(parsed.url.get(), CURLUPART_SCHEME, 0);
-    if (!scheme || !(IEquals(scheme.get(), "http") || IEquals(scheme.get(), "https")))
+    if (!scheme || !(EqualsNoCase(scheme.get(), "http") || EqualsNoCase(scheme.get(), "https")))
         FailLink("Only http and https links are opened");
 
     // Credentials in a link would make curl add an Authorization header, and
@@ -193,12 +185,8 @@ std::optional<std::int64_t> ParseContentLength(std::string_view value)
 // a Transfer-Encoding names chunked; 0 when it declares none.
 std::int64_t DeclaredLength(CURL* easy)
 {
-    for (const std::string& encoding : FinalHeaders(easy, "Transfer-Encoding")) {
-        std::string lowered(encoding);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lowered.find("chunked") != std::string::npos) return 0;
-    }
+    for (const std::string& encoding : FinalHeaders(easy, "Transfer-Encoding"))
+        if (AsciiLowered(encoding).find("chunked") != std::string::npos) return 0;
     const std::vector<std::string> lengths = FinalHeaders(easy, "Content-Length");
     if (lengths.empty()) return 0;
     return ParseContentLength(lengths.back()).value_or(0);
@@ -362,7 +350,7 @@ bool IsConnected(CURL* easy)
     Curl().easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &appConnect);
     char* scheme = nullptr;
     Curl().easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
-    const bool secure = scheme && IEquals(scheme, "https");
+    const bool secure = scheme && EqualsNoCase(scheme, "https");
     return secure ? appConnect > 0 : connect > 0;
 }
 
