@@ -23,6 +23,7 @@ constexpr const char* kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Li
 // here so the progress contract does not hang on curl's buffer sizes.
 constexpr size_t kWorkBlock = 32 * 1024;
 constexpr int kPollMilliseconds = 15;
+constexpr char16_t kTooLarge[] = u"Response body too large to hold in memory";
 
 struct CurlUrlDeleter {
     void operator()(CURLU* u) const { Curl().url_cleanup(u); }
@@ -146,6 +147,7 @@ HeaderList RequestHeaders(const std::string& hostHeader)
 struct TransferState {
     HttpClient* client = nullptr;
     CURL* easy = nullptr;
+    size_t maxBody = 0;
     Bytes body;
     std::exception_ptr failure;
     bool finalHeadersDone = false;
@@ -207,13 +209,15 @@ void ReserveForBody(Bytes& body, std::int64_t declared)
     }
 }
 
-// The end of the final answer's headers: its status, type and length are settled.
+// The end of the final answer's headers: its status, type and length are
+// settled. A body declared longer than the ceiling is refused before it begins.
 void OnFinalHeaders(TransferState& s)
 {
     s.finalHeadersDone = true;
     const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
     s.contentType = types.empty() ? std::string() : types.back();
     const std::int64_t declared = DeclaredLength(s.easy);
+    if (static_cast<std::uint64_t>(declared) > s.maxBody) throw EHTTPError(kTooLarge, s.status);
     ReserveForBody(s.body, declared);
     if (s.client->OnWorkBegin) s.client->OnWorkBegin(declared);
 }
@@ -254,6 +258,23 @@ size_t HeaderCallback(char* data, size_t size, size_t count, void* user)
     }
 }
 
+// Takes a block into the body, within the ceiling. The buffer doubles as the
+// body grows but stops at the ceiling, so that while a body too large for it
+// arrives the memory held stays below twice the ceiling, the old buffer and
+// its replacement together.
+void Append(TransferState& s, const std::uint8_t* bytes, size_t n)
+{
+    Bytes& body = s.body;
+    if (n > s.maxBody - body.size()) throw EHTTPError(kTooLarge, s.status);
+    try {
+        if (body.capacity() - body.size() < n)
+            body.reserve(std::min(s.maxBody, std::max(body.size() + n, 2 * body.capacity())));
+        body.insert(body.end(), bytes, bytes + n);
+    } catch (const std::bad_alloc&) {
+        throw EHTTPError(kTooLarge, s.status);
+    }
+}
+
 size_t WriteCallback(char* data, size_t size, size_t count, void* user)
 {
     auto& s = *static_cast<TransferState*>(user);
@@ -263,12 +284,7 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user)
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
         for (size_t done = 0; done < n;) {
             const size_t block = std::min(kWorkBlock, n - done);
-            try {
-                s.body.insert(s.body.end(), bytes + done, bytes + done + block);
-            } catch (const std::bad_alloc&) {
-                s.failure = std::make_exception_ptr(EHTTPError(u"Response body too large to hold in memory"));
-                return CURL_WRITEFUNC_ERROR;
-            }
+            Append(s, bytes + done, block);
             done += block;
             if (s.client->OnWork) s.client->OnWork(static_cast<std::int64_t>(s.body.size()));
         }
@@ -464,6 +480,7 @@ Bytes HttpClient::Perform(const String& url)
     TransferState state;
     state.client = this;
     state.easy = transfer.Easy();
+    state.maxBody = static_cast<size_t>(std::max<std::int64_t>(0, m_settings.maxBodyBytes));
     char errorText[CURL_ERROR_SIZE] = {};
     curl_blob roots{};
     SetRequestOptions(transfer.Easy(), link, headers.get(), errorText);

@@ -8,9 +8,10 @@
 //   User-Agent: Mozilla/3.0 (compatible; Indy Library)
 // in this order and no others. Interim 1xx answers are skipped; a 2xx body is
 // the result; any other status fails with EHTTPError carrying the status line
-// as received. Redirects are never followed. IPv4 only. Nothing in the
-// environment (proxy variables, netrc, cookies) changes a request, and bodies
-// are never compressed.
+// as received. A body is held whole in memory, up to a ceiling past which the
+// request fails (HttpSettings::maxBodyBytes). Redirects are never followed.
+// IPv4 only. Nothing in the environment (proxy variables, netrc, cookies)
+// changes a request, and bodies are never compressed.
 //
 // Links: a link without "://" fails; only the http and https schemes are ever
 // opened, anything else fails before anything is read. https verifies the
@@ -32,6 +33,10 @@
 
 namespace quillane {
 
+/// The most a response body may hold: far above any page or thumbnail, far
+/// below what a machine running the program can spare.
+inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
+
 struct HttpSettings {
     /// PEM text of the trusted root certificates; empty: the system's store.
     std::string trustedRootsPem;
@@ -47,6 +52,12 @@ struct HttpSettings {
     /// window gives its clients one that keeps it painting while input waits.
     /// An exception it throws fails the request and is rethrown by it.
     std::function<void()> waitHook;
+    /// A body longer than this fails the request with EHTTPError "Response
+    /// body too large to hold in memory" (and the answer's status): at once,
+    /// before any transfer event, when the answer declares such a length, else
+    /// as soon as the bytes received pass it. Meanwhile the body's buffer never
+    /// grows past this size.
+    std::int64_t maxBodyBytes = kMaxBodyBytes;
 };
 
 class HttpClient {

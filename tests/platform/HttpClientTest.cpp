@@ -599,12 +599,91 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenBodyRow{"cut_before_content_length", Broken(std::string(1000, 'a'), Framing::ContentLength, 100),
                       "B1000 W100"},
         BrokenBodyRow{"cut_inside_chunk", Broken(std::string(100, 'a'), Framing::Chunked, 50), "B0 W40 W50"},
-        BrokenBodyRow{"lying_huge_content_length",
-                      Broken("abc", Framing::ContentLength, std::nullopt, {{"Content-Length", "999999999999"}}),
-                      "B999999999999 W3"},
+        // Beyond what is set aside up front, within the ceiling.
+        BrokenBodyRow{"lying_large_content_length",
+                      Broken("abc", Framing::ContentLength, std::nullopt, {{"Content-Length", "200000000"}}),
+                      "B200000000 W3"},
         BrokenBodyRow{"stall_after_headers", Stalling(10s, 0, 0ms), "B100"},
         BrokenBodyRow{"stall_inside_body", Stalling(0ms, 60, 10s), "B100 W60"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the body's ceiling
+
+constexpr std::int64_t kSmallCeiling = 100000;
+
+struct CeilingRow {
+    const char* name;
+    StandInResponse response;
+    bool succeeds;
+    const char* firstEvent;  // the begin event, or "" when none fired
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const CeilingRow& r, std::ostream* os) { *os << r.name; }
+
+StandInResponse Sized(size_t size, Framing framing, bool endless = false,
+                      std::vector<std::pair<std::string, std::string>> headers = {})
+{
+    StandInResponse r;
+    r.body = BinaryBody(size);
+    r.framing = framing;
+    r.endless = endless;
+    r.headers = std::move(headers);
+    return r;
+}
+
+class CeilingTest : public HttpClientTest, public ::testing::WithParamInterface<CeilingRow> {};
+
+TEST_P(CeilingTest, FailsABodyPastTheCeiling)
+{
+    const CeilingRow& row = GetParam();
+    HttpsStandIn server;
+    server.Serve("/b", row.response);
+    HttpSettings settings = StandInSettings();
+    settings.maxBodyBytes = kSmallCeiling;
+    HttpClient client(settings);
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/b", body);
+
+    if (row.succeeds) {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(body.size(), row.response.body.size());
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), "Response body too large to hold in memory");
+        EXPECT_EQ(error->Status(), 200);
+        EXPECT_EQ(body, kUntouched);
+    }
+    const std::string events = log.Text();
+    EXPECT_EQ(events.substr(0, events.find(' ')), row.firstEvent);
+    for (const auto& [kind, count] : log.events) {
+        if (kind == 'W') {
+            EXPECT_LE(count, kSmallCeiling);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, CeilingTest,
+    ::testing::Values(
+        CeilingRow{"endless_read_to_close", Sized(7000, Framing::ReadToClose, true), false, "B0"},
+        CeilingRow{"endless_chunks", Sized(7000, Framing::Chunked, true), false, "B0"},
+        CeilingRow{"declared_past_the_ceiling", Sized(kSmallCeiling + 1, Framing::ContentLength), false, ""},
+        CeilingRow{"declared_far_past_the_ceiling",
+                   Sized(10, Framing::ContentLength, false, {{"Content-Length", "999999999999"}}), false, ""},
+        CeilingRow{"one_byte_past_the_ceiling_undeclared", Sized(kSmallCeiling + 1, Framing::ReadToClose), false, "B0"},
+        CeilingRow{"exactly_the_ceiling_declared", Sized(kSmallCeiling, Framing::ContentLength), true, "B100000"},
+        CeilingRow{"exactly_the_ceiling_undeclared", Sized(kSmallCeiling, Framing::Chunked), true, "B0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpSettingsTest, TheCeilingIs256MiBUnlessSetOtherwise)
+{
+    EXPECT_EQ(kMaxBodyBytes, 256 * 1024 * 1024);
+    EXPECT_EQ(HttpSettings{}.maxBodyBytes, kMaxBodyBytes);
+}
 
 // ---------------------------------------------------------------- text
 
