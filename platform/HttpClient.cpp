@@ -323,28 +323,53 @@ void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, 
     SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
 }
 
+#ifndef _WIN32
+// The system's roots from their folder, looked up by subject hash, and never
+// from the bundle beside it. OpenSSL 3 parses a bundle whole into a fresh
+// store for every connection (some 140 roots, about 0.08 s of CPU); from the
+// folder a handshake reads the few files its chain names. Both hold the same
+// roots where the system makes them from one list (update-ca-certificates),
+// and a root taken out of the folder is missed by the very next connection.
+// A store built once and shared would spare even those reads, but libcurl's
+// CA cache lives in the multi handle (one per request here) and takes no
+// folder, and handing a store in through the SSL context callback would mean
+// calling into the OpenSSL that libcurl brought along, whichever that is.
+void SetSystemRootsFolder(CURL* easy, const std::string& folder)
+{
+    std::string chosen = folder;
+    if (chosen.empty()) {
+        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
+        if (info->capath) chosen = info->capath;
+    }
+    if (chosen.empty()) return;  // libcurl's own bundle, as it was built
+    SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    SetOpt(easy, CURLOPT_CAPATH, chosen.c_str());
+}
+#endif
+
 // TLS 1.2 and later, the server's certificate checked against the trusted
 // roots and the link's host name. `roots` must outlive the transfer.
-void SetTrustOptions(CURL* easy, const std::string& trustedRootsPem, curl_blob& roots)
+void SetTrustOptions(CURL* easy, const HttpSettings& settings, curl_blob& roots)
 {
     SetOpt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     SetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOpt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!trustedRootsPem.empty()) {
-        roots.data = const_cast<char*>(trustedRootsPem.data());
-        roots.len = trustedRootsPem.size();
+    if (!settings.trustedRootsPem.empty()) {
+        roots.data = const_cast<char*>(settings.trustedRootsPem.data());
+        roots.len = settings.trustedRootsPem.size();
         roots.flags = CURL_BLOB_NOCOPY;
         SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
         // Only the given roots: drop the bundle and folder curl was built with.
         SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
         SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+        return;
     }
 #ifdef _WIN32
-    else {
-        // An OpenSSL build of curl has no bundle of its own on Windows: the
-        // system's store is the trusted roots there.
-        SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-    }
+    // An OpenSSL build of curl has no bundle of its own on Windows: the
+    // system's store is the trusted roots there.
+    SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#else
+    SetSystemRootsFolder(easy, settings.systemRootsFolder);
 #endif
 }
 
@@ -484,7 +509,7 @@ Bytes HttpClient::Perform(const String& url)
     char errorText[CURL_ERROR_SIZE] = {};
     curl_blob roots{};
     SetRequestOptions(transfer.Easy(), link, headers.get(), errorText);
-    SetTrustOptions(transfer.Easy(), m_settings.trustedRootsPem, roots);
+    SetTrustOptions(transfer.Easy(), m_settings, roots);
     SetLimitsAndCallbacks(transfer.Easy(), m_settings, state);
 
     const WaitEnd end = WaitForTransfer(transfer, state, m_settings);

@@ -16,7 +16,10 @@
 // Links: a link without "://" fails; only the http and https schemes are ever
 // opened, anything else fails before anything is read. https verifies the
 // server's certificate against the trusted roots and the link's host name, and
-// offers TLS 1.2 and later only.
+// offers TLS 1.2 and later only. The trusted roots are the system's: on
+// Windows its own store; elsewhere a folder of roots filed under their
+// subjects' hashes, of which a handshake reads only those its chain names, so
+// that a root taken out of the folder is trusted by no later connection.
 //
 // The first request loads libcurl (see CurlLibrary.h); when it cannot, that
 // request and every later one fail with EHTTPError saying why.
@@ -40,6 +43,12 @@ inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
 struct HttpSettings {
     /// PEM text of the trusted root certificates; empty: the system's store.
     std::string trustedRootsPem;
+    /// The system's store outside Windows: a folder holding each root under
+    /// its subject's hash ("<8 hex digits>.<n>", as c_rehash files them), such
+    /// as /etc/ssl/certs. Empty: the folder libcurl was built to use; if it has
+    /// none, libcurl's own bundle, read whole for every connection. Not used
+    /// with trustedRootsPem, nor on Windows.
+    std::string systemRootsFolder;
     /// Time to establish the connection, TLS handshake included.
     std::chrono::milliseconds connectTimeout{15000};
     /// A transfer that receives nothing for this long fails.

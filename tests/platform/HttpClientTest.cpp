@@ -2,9 +2,12 @@
 
 #include "platform/Errors.h"
 #include "support/HttpsStandIn.h"
+#include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -495,6 +498,87 @@ INSTANTIATE_TEST_SUITE_P(
                       CertificateRow{"expired", HttpsStandIn::Certificate::Expired, true},
                       CertificateRow{"throwaway_authority_not_in_system_store", HttpsStandIn::Certificate::Good, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The system's store as a folder of roots filed under their subjects' hashes,
+// in place of the system's own.
+struct SystemStoreRow {
+    const char* name;
+    HttpsStandIn::Certificate certificate;
+    // What the folder holds: the stand-in's authority under its hash, under
+    // another name, or the impostor of that name under the same hash.
+    enum class Holds { Nothing, Authority, AuthorityUnhashed, Impostor } holds;
+    bool succeeds;
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const SystemStoreRow& r, std::ostream* os) { *os << r.name; }
+
+class SystemStoreTest : public HttpClientTest, public ::testing::WithParamInterface<SystemStoreRow> {
+protected:
+    // Settings that trust no roots of their own but the store in m_store.
+    HttpSettings StoreSettings() const
+    {
+        HttpSettings settings = StandInSettings();
+        settings.trustedRootsPem.clear();
+        settings.systemRootsFolder = m_store.Path();
+        return settings;
+    }
+
+    test::TempFolder m_store;
+};
+
+TEST_P(SystemStoreTest, TrustsOnlyTheRootsFiledUnderTheirHashes)
+{
+    const SystemStoreRow& row = GetParam();
+    using Holds = SystemStoreRow::Holds;
+    if (row.holds == Holds::Authority) test::FileUnderSubjectHash(m_store.Path(), HttpsStandIn::CaPem());
+    if (row.holds == Holds::Impostor) test::FileUnderSubjectHash(m_store.Path(), test::Certificates().impostorAuthorityPem);
+    if (row.holds == Holds::AuthorityUnhashed) test::WriteWholeFile(m_store / "authority.pem", HttpsStandIn::CaPem());
+    HttpsStandIn server(HttpsStandIn::Options{true, row.certificate});
+    server.ServePage("/x", "ok");
+    HttpClient client(StoreSettings());
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/x", body);
+
+    if (row.succeeds) {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(AsString(body), "ok");
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Status(), 0);
+        EXPECT_EQ(server.RequestCount(), 0u);
+    }
+}
+
+using Holds = SystemStoreRow::Holds;
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SystemStoreTest,
+    ::testing::Values(SystemStoreRow{"authority_filed", HttpsStandIn::Certificate::Good, Holds::Authority, true},
+                      SystemStoreRow{"empty_folder", HttpsStandIn::Certificate::Good, Holds::Nothing, false},
+                      SystemStoreRow{"authority_under_another_name", HttpsStandIn::Certificate::Good,
+                                     Holds::AuthorityUnhashed, false},
+                      SystemStoreRow{"impostor_of_the_same_name", HttpsStandIn::Certificate::Good, Holds::Impostor, false},
+                      SystemStoreRow{"untrusted_authority", HttpsStandIn::Certificate::Untrusted, Holds::Authority, false},
+                      SystemStoreRow{"wrong_host", HttpsStandIn::Certificate::WrongHost, Holds::Authority, false},
+                      SystemStoreRow{"expired", HttpsStandIn::Certificate::Expired, Holds::Authority, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SystemStoreTest, ARootTakenOutIsTrustedByNoLaterConnection)
+{
+    const std::string filed = test::FileUnderSubjectHash(m_store.Path(), HttpsStandIn::CaPem());
+    HttpsStandIn server;
+    server.ServePage("/x", "ok");
+    HttpClient client(StoreSettings());
+    Bytes body;
+    ASSERT_FALSE(TryGet(client, server.Origin() + "/x", body));
+
+    std::remove(filed.c_str());
+
+    EXPECT_TRUE(TryGet(client, server.Origin() + "/x", body));
+    HttpClient later(StoreSettings());
+    EXPECT_TRUE(TryGet(later, server.Origin() + "/x", body));
+}
 
 TEST_F(HttpClientTest, RefusedConnectionFails)
 {
