@@ -1,6 +1,8 @@
 // The Download command end to end, without the window, against the HTTPS
 // stand-in on loopback: a 1.5 MB page, then a 200 KB picture, new connections
-// on every run. Floor: a minimal libcurl program's two fetches.
+// on every run. Floor: a minimal libcurl program's two fetches. And the same
+// command with a preview, trusting a store the size of the system's against
+// trusting the stand-in's authority alone.
 #include "Inputs.h"
 #include "floor/Floors.h"
 
@@ -9,15 +11,19 @@
 #include "retrieval/FileNaming.h"
 #include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Parse.h"
+#include "retrieval/QuickPreview.h"
 #include "retrieval/Services.h"
 #include "support/FakeWindow.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <regex>
 
 namespace quillane::bench {
 
@@ -131,6 +137,94 @@ void BM_Floor_Download(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Floor_Download)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A store the size of the system's: a copy of the roots in the system's folder
+// (each file there named "<subject hash>.<n>"), with the stand-in's authority
+// filed among them, in a folder of its own; the same roots as one PEM text.
+struct SystemSizedStore {
+    test::TempFolder folder;
+    std::string bundle;
+    int roots = 0;
+
+    SystemSizedStore()
+    {
+        namespace fs = std::filesystem;
+        const std::regex hashed("[0-9a-f]{8}\\.[0-9]+");
+        for (const fs::directory_entry& entry : fs::directory_iterator("/etc/ssl/certs")) {
+            const std::string name = entry.path().filename().string();
+            if (!std::regex_match(name, hashed)) continue;
+            fs::copy_file(fs::canonical(entry.path()), folder / name);
+            bundle += test::ReadWholeFile(folder / name);
+            ++roots;
+        }
+        test::FileUnderSubjectHash(folder.Path(), test::HttpsStandIn::CaPem());
+        bundle += test::HttpsStandIn::CaPem();
+        ++roots;
+    }
+};
+
+const SystemSizedStore& Store()
+{
+    static const SystemSizedStore store;
+    return store;
+}
+
+// 0: the stand-in's authority alone; 1: the system-sized store as the
+// system's store is given (a folder); 2: the same roots as one bundle, read
+// whole for every connection, as the system's bundle was before.
+HttpSettings TrustSettings(std::int64_t trust)
+{
+    HttpSettings settings = test::StandInSettings();
+    if (trust == 1) {
+        settings.trustedRootsPem.clear();
+        settings.systemRootsFolder = Store().folder.Path();
+    } else if (trust == 2) {
+        settings.trustedRootsPem = Store().bundle;
+    }
+    return settings;
+}
+
+// CPU of the measuring thread, which makes the TLS handshakes (the stand-in
+// answers in threads of its own, the same work whatever the client trusts).
+void BM_Trust_DownloadAndPreview(benchmark::State& state)
+{
+    Site site;
+    test::SandboxedRoots roots;
+    PlatformServices services;
+    services.httpSettings = TrustSettings(state.range(0));
+    services.thumbnailHost = Utf8ToString("localhost:" + std::to_string(site.standIn.Port()));
+    state.counters["roots"] = state.range(0) == 0 ? 1 : Store().roots;
+    for (auto _ : state) {
+        test::FakeWindow window;
+        window.link = Utf8ToString(site.pageLink);
+        Button1Click(window, services);
+        window.previm = JpegPicture();
+        previmClick(window, services);
+        if (window.stateCaption != u"Currently: Finished Download Sucessfully" || window.previm.Empty()) {
+            state.SkipWithError("the Download command or the preview failed");
+            break;
+        }
+        state.PauseTiming();
+        std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Trust_DownloadAndPreview)->ArgName("trust")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One request of a two-byte page on a new connection: what trusting costs a handshake.
+void BM_Trust_Handshake(benchmark::State& state)
+{
+    test::HttpsStandIn standIn;
+    standIn.ServePage("/x", "ok");
+    const String link = Utf8ToString(standIn.Origin() + "/x");
+    const HttpSettings settings = TrustSettings(state.range(0));
+    for (auto _ : state) {
+        Bytes body;
+        HttpClient(settings).Get(link, body);
+        benchmark::DoNotOptimize(body.data());
+    }
+}
+BENCHMARK(BM_Trust_Handshake)->ArgName("trust")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -48,6 +48,19 @@ download_note = ("the Download command's own work beside the fetches: "
                  + f"; Quillane's HTTP client alone makes the two fetches in {dl['BM_Part_Fetches'][0]:.3g} ms "
                  + f"({dl['BM_Part_Fetches'][0] / dl['BM_Floor_Download'][0]:.2f}x of the floor)")
 
+# The same command and a preview, trusting a store the size of the system's
+# (given as the system's store is: a folder) or the stand-in's authority alone.
+trust = {k.split(":")[-1]: v for k, v in dl.items() if k.startswith("BM_Trust_DownloadAndPreview/")}
+handshake = {k.split(":")[-1]: v for k, v in dl.items() if k.startswith("BM_Trust_Handshake/")}
+store_roots = next(int(b["roots"]) for b in json.loads((out / "download.json").read_text())["benchmarks"]
+                   if b["name"].startswith("BM_Trust_DownloadAndPreview/trust:1"))
+ratio_row(f"Download command + preview, system-sized store ({store_roots} roots) vs one authority, CPU",
+          trust["1"], trust["0"], "ms", 1.10)
+trust_note = (f"the same run trusting those roots as one bundle, read whole for every connection as the system's "
+              f"bundle was before: {trust['2'][0] / trust['0'][0]:.2f}x; CPU per handshake (a two-byte page on a new "
+              f"connection): one authority {handshake['0'][0]:.2f} ms, the folder {handshake['1'][0]:.2f} ms, "
+              f"the bundle {handshake['2'][0]:.2f} ms")
+
 pt = gbench("pagetext")
 ratio_row("page text + 2 Parse, 2 MB UTF-8", pt["BM_Quillane_PageText/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 3.0)
 ratio_row("page text + 2 Parse, 2 MB ISO-8859-1", pt["BM_Quillane_PageText/latin1:1"], pt["BM_Floor_PageText/latin1:1"], "ms", 3.0)
@@ -80,7 +93,7 @@ startup_note = (f"a bare window with one line of text starts in {text[0]:.3g} ms
 
 pv = gbench("preview")
 ratio_row("draw 1280x720 into the 182x80 preview", pv["BM_Quillane_DrawPreview"], pv["BM_Floor_DrawPreview"], "ms", 0.25)
-notes = [download_note, startup_note]
+notes = [download_note, trust_note, startup_note]
 entropy = pv["BM_Reference_EntropyDecode"][0] / pv["BM_Floor_DrawPreview"][0]
 notes.append(f"the preview's own lower bound: entropy decoding alone (no scale skips it) is {entropy:.2f}x of a full decode")
 

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include "Ascii.h"
 #include "Errors.h"
 #include "Paths.h"
 
@@ -25,17 +26,6 @@
 
 namespace quillane {
 
-namespace {
-
-std::string AsciiLower(std::string name)
-{
-    for (char& c : name)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return name;
-}
-
-}  // namespace
-
 bool FolderListing::MayHold(StringView name) const
 {
     if (!m_names) return true;
@@ -43,8 +33,8 @@ bool FolderListing::MayHold(StringView name) const
     std::string key;
     key.reserve(name.size());
     for (char16_t unit : name) {
-        if (unit >= 0x80) return m_names->count(AsciiLower(StringToUtf8(name))) > 0;
-        key.push_back(static_cast<char>(unit >= u'A' && unit <= u'Z' ? unit - u'A' + u'a' : unit));
+        if (unit >= 0x80) return m_names->count(AsciiLowered(StringToUtf8(name))) > 0;
+        key.push_back(static_cast<char>(AsciiLower(unit)));
     }
     return m_names->count(key) > 0;
 }
@@ -244,16 +234,6 @@ void CreateDir(const String& path)
 
 namespace {
 
-std::string HostParent(const std::string& host)
-{
-    std::string path = host;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool HostIsDirectory(const std::string& host)
 {
     struct stat st {};
@@ -350,7 +330,7 @@ FolderListing FolderListing::Read(const String& folder)
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
         if (!entry) break;
-        names.insert(AsciiLower(entry->d_name));
+        names.insert(AsciiLowered(entry->d_name));
     }
     // A listing cut short by an error could miss names: it rules nothing out.
     if (errno == 0) listing.m_names = std::move(names);

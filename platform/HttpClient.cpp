@@ -1,14 +1,13 @@
 #include "HttpClient.h"
 
+#include "Ascii.h"
 #include "CurlLibrary.h"
 #include "Errors.h"
 #include "PageText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <exception>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -24,9 +23,7 @@ constexpr const char* kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Li
 // here so the progress contract does not hang on curl's buffer sizes.
 constexpr size_t kWorkBlock = 32 * 1024;
 constexpr int kPollMilliseconds = 15;
-
-std::mutex g_hookMutex;
-WaitHook g_waitHook;
+constexpr char16_t kTooLarge[] = u"Response body too large to hold in memory";
 
 struct CurlUrlDeleter {
     void operator()(CURLU* u) const { Curl().url_cleanup(u); }
@@ -79,14 +76,6 @@ private:
     bool m_attached = false;
 };
 
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 [[noreturn]] void FailLink(const char* why)
 {
     throw EHTTPError(Utf8ToString(why));
@@ -123,7 +112,7 @@ ParsedLink ParseLink(const String& link)
     if (rc != CURLUE_OK) throw EHTTPError(u"Invalid link: " + Utf8ToString(Curl().url_strerror(rc)));
 
     CurlText scheme = UrlPart(parsed.url.get(), CURLUPART_SCHEME, 0);
-    if (!scheme || !(IEquals(scheme.get(), "http") || IEquals(scheme.get(), "https")))
+    if (!scheme || !(EqualsNoCase(scheme.get(), "http") || EqualsNoCase(scheme.get(), "https")))
         FailLink("Only http and https links are opened");
 
     // Credentials in a link would make curl add an Authorization header, and
@@ -158,6 +147,7 @@ HeaderList RequestHeaders(const std::string& hostHeader)
 struct TransferState {
     HttpClient* client = nullptr;
     CURL* easy = nullptr;
+    size_t maxBody = 0;
     Bytes body;
     std::exception_ptr failure;
     bool finalHeadersDone = false;
@@ -197,12 +187,8 @@ std::optional<std::int64_t> ParseContentLength(std::string_view value)
 // a Transfer-Encoding names chunked; 0 when it declares none.
 std::int64_t DeclaredLength(CURL* easy)
 {
-    for (const std::string& encoding : FinalHeaders(easy, "Transfer-Encoding")) {
-        std::string lowered(encoding);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lowered.find("chunked") != std::string::npos) return 0;
-    }
+    for (const std::string& encoding : FinalHeaders(easy, "Transfer-Encoding"))
+        if (AsciiLowered(encoding).find("chunked") != std::string::npos) return 0;
     const std::vector<std::string> lengths = FinalHeaders(easy, "Content-Length");
     if (lengths.empty()) return 0;
     return ParseContentLength(lengths.back()).value_or(0);
@@ -223,13 +209,15 @@ void ReserveForBody(Bytes& body, std::int64_t declared)
     }
 }
 
-// The end of the final answer's headers: its status, type and length are settled.
+// The end of the final answer's headers: its status, type and length are
+// settled. A body declared longer than the ceiling is refused before it begins.
 void OnFinalHeaders(TransferState& s)
 {
     s.finalHeadersDone = true;
     const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
     s.contentType = types.empty() ? std::string() : types.back();
     const std::int64_t declared = DeclaredLength(s.easy);
+    if (static_cast<std::uint64_t>(declared) > s.maxBody) throw EHTTPError(kTooLarge, s.status);
     ReserveForBody(s.body, declared);
     if (s.client->OnWorkBegin) s.client->OnWorkBegin(declared);
 }
@@ -270,6 +258,23 @@ size_t HeaderCallback(char* data, size_t size, size_t count, void* user)
     }
 }
 
+// Takes a block into the body, within the ceiling. The buffer doubles as the
+// body grows but stops at the ceiling, so that while a body too large for it
+// arrives the memory held stays below twice the ceiling, the old buffer and
+// its replacement together.
+void Append(TransferState& s, const std::uint8_t* bytes, size_t n)
+{
+    Bytes& body = s.body;
+    if (n > s.maxBody - body.size()) throw EHTTPError(kTooLarge, s.status);
+    try {
+        if (body.capacity() - body.size() < n)
+            body.reserve(std::min(s.maxBody, std::max(body.size() + n, 2 * body.capacity())));
+        body.insert(body.end(), bytes, bytes + n);
+    } catch (const std::bad_alloc&) {
+        throw EHTTPError(kTooLarge, s.status);
+    }
+}
+
 size_t WriteCallback(char* data, size_t size, size_t count, void* user)
 {
     auto& s = *static_cast<TransferState*>(user);
@@ -279,12 +284,7 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user)
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
         for (size_t done = 0; done < n;) {
             const size_t block = std::min(kWorkBlock, n - done);
-            try {
-                s.body.insert(s.body.end(), bytes + done, bytes + done + block);
-            } catch (const std::bad_alloc&) {
-                s.failure = std::make_exception_ptr(EHTTPError(u"Response body too large to hold in memory"));
-                return CURL_WRITEFUNC_ERROR;
-            }
+            Append(s, bytes + done, block);
             done += block;
             if (s.client->OnWork) s.client->OnWork(static_cast<std::int64_t>(s.body.size()));
         }
@@ -323,16 +323,40 @@ void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, 
     SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
 }
 
+#ifndef _WIN32
+// The system's roots from their folder, looked up by subject hash, and never
+// from the bundle beside it. OpenSSL 3 parses a bundle whole into a fresh
+// store for every connection (some 140 roots, about 0.08 s of CPU); from the
+// folder a handshake reads the few files its chain names. Both hold the same
+// roots where the system makes them from one list (update-ca-certificates),
+// and a root taken out of the folder is missed by the very next connection.
+// A store built once and shared would spare even those reads, but libcurl's
+// CA cache lives in the multi handle (one per request here) and takes no
+// folder, and handing a store in through the SSL context callback would mean
+// calling into the OpenSSL that libcurl brought along, whichever that is.
+void SetSystemRootsFolder(CURL* easy, const std::string& folder)
+{
+    std::string chosen = folder;
+    if (chosen.empty()) {
+        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
+        if (info->capath) chosen = info->capath;
+    }
+    if (chosen.empty()) return;  // libcurl's own bundle, as it was built
+    SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    SetOpt(easy, CURLOPT_CAPATH, chosen.c_str());
+}
+#endif
+
 // TLS 1.2 and later, the server's certificate checked against the trusted
 // roots and the link's host name. `roots` must outlive the transfer.
-void SetTrustOptions(CURL* easy, const std::string& trustedRootsPem, curl_blob& roots)
+void SetTrustOptions(CURL* easy, const HttpSettings& settings, curl_blob& roots)
 {
     SetOpt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     SetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     SetOpt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!trustedRootsPem.empty()) {
-        roots.data = const_cast<char*>(trustedRootsPem.data());
-        roots.len = trustedRootsPem.size();
+    if (!settings.trustedRootsPem.empty()) {
+        roots.data = const_cast<char*>(settings.trustedRootsPem.data());
+        roots.len = settings.trustedRootsPem.size();
         roots.flags = CURL_BLOB_NOCOPY;
         SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
         // Only the given roots: drop the bundle and folder curl was built with.
@@ -341,13 +365,14 @@ void SetTrustOptions(CURL* easy, const std::string& trustedRootsPem, curl_blob& 
 #ifndef _WIN32
         SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
 #endif
+        return;
     }
 #ifdef _WIN32
-    else {
-        // An OpenSSL build of curl has no bundle of its own on Windows: the
-        // system's store is the trusted roots there.
-        SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-    }
+    // An OpenSSL build of curl has no bundle of its own on Windows: the
+    // system's store is the trusted roots there.
+    SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#else
+    SetSystemRootsFolder(easy, settings.systemRootsFolder);
 #endif
 }
 
@@ -369,7 +394,7 @@ bool IsConnected(CURL* easy)
     Curl().easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &appConnect);
     char* scheme = nullptr;
     Curl().easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
-    const bool secure = scheme && IEquals(scheme, "https");
+    const bool secure = scheme && EqualsNoCase(scheme, "https");
     return secure ? appConnect > 0 : connect > 0;
 }
 
@@ -393,7 +418,7 @@ struct WaitEnd {
 // so it can neither be set below a second nor tell a server that sends a byte
 // now and then (which this rule lets go on, until the request's own limit)
 // from one that sends nothing at all.
-WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSettings& settings, const WaitHook& hook)
+WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSettings& settings)
 {
     transfer.Attach();
     using Clock = std::chrono::steady_clock;
@@ -429,9 +454,9 @@ WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSett
 
         if (CURLMcode mc = Curl().multi_poll(transfer.Multi(), nullptr, 0, kPollMilliseconds, nullptr); mc != CURLM_OK)
             FailTransfer(mc);
-        if (hook) {
+        if (settings.waitHook) {
             try {
-                hook();
+                settings.waitHook();
             } catch (...) {
                 state.failure = std::current_exception();
                 return end;
@@ -455,12 +480,6 @@ void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* e
 }
 
 }  // namespace
-
-void SetRequestWaitHook(WaitHook hook)
-{
-    std::lock_guard lock(g_hookMutex);
-    g_waitHook = std::move(hook);
-}
 
 HttpClient::HttpClient(HttpSettings settings) : m_settings(std::move(settings)) {}
 
@@ -489,18 +508,14 @@ Bytes HttpClient::Perform(const String& url)
     TransferState state;
     state.client = this;
     state.easy = transfer.Easy();
+    state.maxBody = static_cast<size_t>(std::max<std::int64_t>(0, m_settings.maxBodyBytes));
     char errorText[CURL_ERROR_SIZE] = {};
     curl_blob roots{};
     SetRequestOptions(transfer.Easy(), link, headers.get(), errorText);
-    SetTrustOptions(transfer.Easy(), m_settings.trustedRootsPem, roots);
+    SetTrustOptions(transfer.Easy(), m_settings, roots);
     SetLimitsAndCallbacks(transfer.Easy(), m_settings, state);
 
-    WaitHook hook;
-    {
-        std::lock_guard lock(g_hookMutex);
-        hook = g_waitHook;
-    }
-    const WaitEnd end = WaitForTransfer(transfer, state, m_settings, hook);
+    const WaitEnd end = WaitForTransfer(transfer, state, m_settings);
     ThrowIfFailed(state, end, errorText);
 
     m_contentType = std::move(state.contentType);

@@ -8,14 +8,18 @@
 //   User-Agent: Mozilla/3.0 (compatible; Indy Library)
 // in this order and no others. Interim 1xx answers are skipped; a 2xx body is
 // the result; any other status fails with EHTTPError carrying the status line
-// as received. Redirects are never followed. IPv4 only. Nothing in the
-// environment (proxy variables, netrc, cookies) changes a request, and bodies
-// are never compressed.
+// as received. A body is held whole in memory, up to a ceiling past which the
+// request fails (HttpSettings::maxBodyBytes). Redirects are never followed.
+// IPv4 only. Nothing in the environment (proxy variables, netrc, cookies)
+// changes a request, and bodies are never compressed.
 //
 // Links: a link without "://" fails; only the http and https schemes are ever
 // opened, anything else fails before anything is read. https verifies the
 // server's certificate against the trusted roots and the link's host name, and
-// offers TLS 1.2 and later only.
+// offers TLS 1.2 and later only. The trusted roots are the system's: on
+// Windows its own store; elsewhere a folder of roots filed under their
+// subjects' hashes, of which a handshake reads only those its chain names, so
+// that a root taken out of the folder is trusted by no later connection.
 //
 // The first request loads libcurl (see CurlLibrary.h); when it cannot, that
 // request and every later one fail with EHTTPError saying why.
@@ -32,9 +36,19 @@
 
 namespace quillane {
 
+/// The most a response body may hold: far above any page or thumbnail, far
+/// below what a machine running the program can spare.
+inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
+
 struct HttpSettings {
     /// PEM text of the trusted root certificates; empty: the system's store.
     std::string trustedRootsPem;
+    /// The system's store outside Windows: a folder holding each root under
+    /// its subject's hash ("<8 hex digits>.<n>", as c_rehash files them), such
+    /// as /etc/ssl/certs. Empty: the folder libcurl was built to use; if it has
+    /// none, libcurl's own bundle, read whole for every connection. Not used
+    /// with trustedRootsPem, nor on Windows.
+    std::string systemRootsFolder;
     /// Time to establish the connection, TLS handshake included.
     std::chrono::milliseconds connectTimeout{15000};
     /// A transfer that receives nothing for this long fails.
@@ -42,13 +56,18 @@ struct HttpSettings {
     /// The whole request, connection included, fails once it has run this
     /// long: a server that sends a byte now and then never stalls.
     std::chrono::milliseconds requestTimeout{120000};
+    /// Called again and again while a request waits for the network, on the
+    /// thread that runs it, outside any transfer event; empty: nothing. The
+    /// window gives its clients one that keeps it painting while input waits.
+    /// An exception it throws fails the request and is rethrown by it.
+    std::function<void()> waitHook;
+    /// A body longer than this fails the request with EHTTPError "Response
+    /// body too large to hold in memory" (and the answer's status): at once,
+    /// before any transfer event, when the answer declares such a length, else
+    /// as soon as the bytes received pass it. Meanwhile the body's buffer never
+    /// grows past this size.
+    std::int64_t maxBodyBytes = kMaxBodyBytes;
 };
-
-/// Called again and again while a request waits for the network, on the thread
-/// that runs the request, outside any transfer event. The window layer uses it
-/// to keep painting while input waits; the default does nothing.
-using WaitHook = std::function<void()>;
-void SetRequestWaitHook(WaitHook hook);
 
 class HttpClient {
 public:

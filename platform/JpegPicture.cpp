@@ -1,5 +1,6 @@
 #include "JpegPicture.h"
 
+#include "Ascii.h"
 #include "Errors.h"
 #include "FileSystem.h"
 
@@ -159,13 +160,6 @@ std::int64_t ScaledSize(int size, int denom)
     return (static_cast<std::int64_t>(size) + denom - 1) / denom;
 }
 
-String LowerAscii(String text)
-{
-    for (char16_t& c : text)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-    return text;
-}
-
 }  // namespace
 
 JpegPicture JpegPicture::FromBytes(Bytes data)
@@ -213,8 +207,7 @@ JpegPicture LoadPictureFromFile(const String& path)
     size_t dot = path.rfind(u'.');
     String extension;
     if (dot != String::npos && (folderEnd == String::npos || dot > folderEnd)) extension = path.substr(dot);
-    String lower = LowerAscii(extension);
-    if (lower != u".jpg" && lower != u".jpeg")
+    if (!EqualsNoCase(extension, u".jpg") && !EqualsNoCase(extension, u".jpeg"))
         throw EJPEGError(0, u"Unknown picture file extension (" + extension + u")");
     return JpegPicture::FromBytes(ReadFileBytes(path));
 }

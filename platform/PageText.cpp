@@ -1,5 +1,7 @@
 #include "PageText.h"
 
+#include "Ascii.h"
+
 #include <unicode/ucnv.h>
 
 #include <algorithm>
@@ -11,45 +13,11 @@ namespace quillane {
 
 namespace {
 
-char Lower(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string LowerAscii(std::string_view s)
-{
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), Lower);
-    return out;
-}
-
-bool IEquals(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool IStartsWith(std::string_view s, std::string_view prefix)
-{
-    return s.size() >= prefix.size() && IEquals(s.substr(0, prefix.size()), prefix);
-}
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
-}
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 std::string_view Unquote(std::string_view s)
 {
-    s = Trim(s);
+    s = TrimAsciiSpace(s);
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) s = s.substr(1, s.size() - 2);
-    return Trim(s);
+    return TrimAsciiSpace(s);
 }
 
 struct MediaType {
@@ -61,14 +29,14 @@ MediaType ParseContentType(std::string_view contentType)
 {
     MediaType m;
     size_t semi = contentType.find(';');
-    m.type = LowerAscii(Trim(contentType.substr(0, semi)));
+    m.type = AsciiLowered(TrimAsciiSpace(contentType.substr(0, semi)));
     while (semi != std::string_view::npos) {
         contentType.remove_prefix(semi + 1);
         semi = contentType.find(';');
         std::string_view param = contentType.substr(0, semi);
         size_t eq = param.find('=');
         if (eq == std::string_view::npos) continue;
-        if (IEquals(Trim(param.substr(0, eq)), "charset")) {
+        if (EqualsNoCase(TrimAsciiSpace(param.substr(0, eq)), "charset")) {
             m.charset = std::string(Unquote(param.substr(eq + 1)));
             break;
         }
@@ -92,20 +60,20 @@ bool IsXmlText(const std::string& type)
 std::string CharsetFromContent(std::string_view content)
 {
     for (size_t i = 0; i + 8 <= content.size(); ++i) {
-        if (!IStartsWith(content.substr(i), "charset")) continue;
+        if (!StartsWithNoCase(content.substr(i), "charset")) continue;
         size_t j = i + 7;
-        while (j < content.size() && IsSpace(content[j])) ++j;
+        while (j < content.size() && IsAsciiSpace(content[j])) ++j;
         if (j >= content.size() || content[j] != '=') continue;
         ++j;
-        while (j < content.size() && IsSpace(content[j])) ++j;
+        while (j < content.size() && IsAsciiSpace(content[j])) ++j;
         if (j < content.size() && (content[j] == '"' || content[j] == '\'')) {
             char quote = content[j++];
             size_t end = content.find(quote, j);
             if (end == std::string_view::npos) return {};
-            return std::string(Trim(content.substr(j, end - j)));
+            return std::string(TrimAsciiSpace(content.substr(j, end - j)));
         }
         size_t end = j;
-        while (end < content.size() && !IsSpace(content[end]) && content[end] != ';') ++end;
+        while (end < content.size() && !IsAsciiSpace(content[end]) && content[end] != ';') ++end;
         return std::string(content.substr(j, end - j));
     }
     return {};
@@ -124,20 +92,20 @@ MetaAttributes ReadMetaAttributes(std::string_view doc, size_t& pos)
     MetaAttributes a;
     const size_t n = doc.size();
     while (pos < n) {
-        while (pos < n && (IsSpace(doc[pos]) || doc[pos] == '/')) ++pos;
+        while (pos < n && (IsAsciiSpace(doc[pos]) || doc[pos] == '/')) ++pos;
         if (pos >= n) break;
         if (doc[pos] == '>') {
             ++pos;
             break;
         }
         size_t nameStart = pos;
-        while (pos < n && !IsSpace(doc[pos]) && doc[pos] != '/' && doc[pos] != '>' && doc[pos] != '=') ++pos;
+        while (pos < n && !IsAsciiSpace(doc[pos]) && doc[pos] != '/' && doc[pos] != '>' && doc[pos] != '=') ++pos;
         std::string_view name = doc.substr(nameStart, pos - nameStart);
-        while (pos < n && IsSpace(doc[pos])) ++pos;
+        while (pos < n && IsAsciiSpace(doc[pos])) ++pos;
         std::string_view value;
         if (pos < n && doc[pos] == '=') {
             ++pos;
-            while (pos < n && IsSpace(doc[pos])) ++pos;
+            while (pos < n && IsAsciiSpace(doc[pos])) ++pos;
             if (pos < n && (doc[pos] == '"' || doc[pos] == '\'')) {
                 char quote = doc[pos++];
                 size_t end = doc.find(quote, pos);
@@ -146,15 +114,15 @@ MetaAttributes ReadMetaAttributes(std::string_view doc, size_t& pos)
                 pos = end < n ? end + 1 : n;
             } else {
                 size_t start = pos;
-                while (pos < n && !IsSpace(doc[pos]) && doc[pos] != '>') ++pos;
+                while (pos < n && !IsAsciiSpace(doc[pos]) && doc[pos] != '>') ++pos;
                 value = doc.substr(start, pos - start);
             }
         }
-        if (IEquals(name, "charset")) {
-            if (a.charset.empty()) a.charset = std::string(Trim(value));
-        } else if (IEquals(name, "http-equiv")) {
-            a.httpEquivContentType = IEquals(Trim(value), "content-type");
-        } else if (IEquals(name, "content")) {
+        if (EqualsNoCase(name, "charset")) {
+            if (a.charset.empty()) a.charset = std::string(TrimAsciiSpace(value));
+        } else if (EqualsNoCase(name, "http-equiv")) {
+            a.httpEquivContentType = EqualsNoCase(TrimAsciiSpace(value), "content-type");
+        } else if (EqualsNoCase(name, "content")) {
             a.content = std::string(value);
         }
     }
@@ -163,7 +131,7 @@ MetaAttributes ReadMetaAttributes(std::string_view doc, size_t& pos)
 
 bool TagNameEnds(std::string_view doc, size_t pos)
 {
-    return pos >= doc.size() || IsSpace(doc[pos]) || doc[pos] == '>' || doc[pos] == '/';
+    return pos >= doc.size() || IsAsciiSpace(doc[pos]) || doc[pos] == '>' || doc[pos] == '/';
 }
 
 // The first charset declared by a meta tag before the body starts.
@@ -180,11 +148,11 @@ std::string MetaCharset(std::string_view doc)
             size_t end = doc.find("-->", pos + 4);
             if (end == std::string_view::npos) break;
             pos = end + 3;
-        } else if (IStartsWith(rest, "</head") && TagNameEnds(doc, pos + 6)) {
+        } else if (StartsWithNoCase(rest, "</head") && TagNameEnds(doc, pos + 6)) {
             break;
-        } else if (IStartsWith(rest, "<body") && TagNameEnds(doc, pos + 5)) {
+        } else if (StartsWithNoCase(rest, "<body") && TagNameEnds(doc, pos + 5)) {
             break;
-        } else if (IStartsWith(rest, "<meta") && TagNameEnds(doc, pos + 5)) {
+        } else if (StartsWithNoCase(rest, "<meta") && TagNameEnds(doc, pos + 5)) {
             pos += 5;
             MetaAttributes a = ReadMetaAttributes(doc, pos);
             if (!a.charset.empty()) return a.charset;
@@ -206,7 +174,7 @@ String BytesAsChars(const Bytes& body)
 
 bool IsUtf8Name(std::string_view name)
 {
-    return IEquals(name, "utf-8") || IEquals(name, "utf8");
+    return EqualsNoCase(name, "utf-8") || EqualsNoCase(name, "utf8");
 }
 
 // ICU reads a name holding a path separator as a converter file to load, and
@@ -274,7 +242,7 @@ std::string PageCharset(const Bytes& body, std::string_view contentType)
 
 String DecodeText(const Bytes& body, std::string_view charset)
 {
-    charset = Trim(charset);
+    charset = TrimAsciiSpace(charset);
     if (IsUtf8Name(charset))
         return Utf8ToString(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
     if (!IsPlainCharsetName(charset)) return BytesAsChars(body);

@@ -1,11 +1,12 @@
 #include "Paths.h"
 
+#include "Ascii.h"
+
 #ifndef _WIN32
-#include <cerrno>
+#include "AccountDatabase.h"
+
 #include <pwd.h>
 #include <unistd.h>
-
-#include <vector>
 #endif
 
 namespace quillane {
@@ -15,22 +16,13 @@ namespace {
 #ifndef _WIN32
 
 // The home folder of the account entry found by `lookup`, or "" when there is none.
-template <typename Lookup>
-std::string HomeFromAccountDatabase(Lookup lookup)
+std::string HomeFromAccountDatabase(const AccountLookup& lookup)
 {
-    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 16384);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        int rc = lookup(&entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc != 0 || !found || !found->pw_dir) return {};
-        return found->pw_dir;
-    }
+    std::string home;
+    const int rc = LookUpAccount(lookup, [&](const passwd* found) {
+        if (found && found->pw_dir) home = found->pw_dir;
+    });
+    return rc == 0 ? home : std::string();
 }
 
 std::string WithoutTrailingSlashes(std::string path)
@@ -47,19 +39,6 @@ constexpr char kNowhere[] = "/dev/null/unknown-account";
 
 constexpr std::u16string_view kUsers = u"C:\\Users\\";
 constexpr std::u16string_view kProgramData = u"C:\\ProgramData";
-
-bool StartsWithNoCase(StringView text, std::u16string_view prefix)
-{
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char16_t a = text[i];
-        char16_t b = prefix[i];
-        if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - u'a' + u'A');
-        if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - u'a' + u'A');
-        if (a != b) return false;
-    }
-    return true;
-}
 
 // "C:\ProgramData" itself or anything below it; "C:\ProgramDataX" is not.
 bool InProgramData(StringView path)
@@ -189,6 +168,15 @@ std::string HostPath(const String& windowsPath)
     return Slashed(path);
 }
 
+#ifndef _WIN32
+std::string HostParent(const std::string& hostPath)
+{
+    std::string path = WithoutTrailingSlashes(hostPath);
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
 #endif
 
 }  // namespace quillane

@@ -43,4 +43,11 @@ String RootedPath(const String& windowsPath);
 /// stay relative to the process's current folder.
 std::string HostPath(const String& windowsPath);
 
+#ifndef _WIN32
+/// The folder that holds the entry a host path names: the path up to its last
+/// "/", trailing slashes first set aside ("a/b/" names b, held by "a"); "."
+/// for a bare name, "/" for the root and the entries right below it.
+std::string HostParent(const std::string& hostPath);
+#endif
+
 }  // namespace quillane

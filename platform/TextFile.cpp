@@ -65,10 +65,8 @@ int FailureCode()
 
 bool ParentFolderExists(const std::string& host)
 {
-    size_t slash = host.rfind('/');
-    std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
     struct stat st {};
-    return stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return stat(HostParent(host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A failed buffered write: stdio leaves errno at the cause; a write that came

@@ -5,11 +5,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include "AccountDatabase.h"
+
 #include <cerrno>
+#include <optional>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 #endif
 
 namespace quillane {
@@ -47,22 +49,16 @@ String WUserName()
 
 String WUserName()
 {
-    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(hint > 0 ? static_cast<size_t>(hint) : 16384);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        int rc = getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (rc == 0 && found && found->pw_name) return Utf8ToString(found->pw_name);
-        // No entry for the account is reported with rc 0; give it a code all the same.
-        int code = rc != 0 ? rc : ENOENT;
-        throw EOSError(static_cast<unsigned>(code),
-                       Utf8ToString(std::error_code(code, std::generic_category()).message()));
-    }
+    std::optional<String> name;
+    const int rc = LookUpAccount(
+        [](passwd* entry, char* buffer, size_t size, passwd** found) { return getpwuid_r(geteuid(), entry, buffer, size, found); },
+        [&](const passwd* found) {
+            if (found && found->pw_name) name = Utf8ToString(found->pw_name);
+        });
+    if (rc == 0 && name) return *name;
+    // No entry for the account is reported with rc 0; give it a code all the same.
+    const int code = rc != 0 ? rc : ENOENT;
+    throw EOSError(static_cast<unsigned>(code), Utf8ToString(std::error_code(code, std::generic_category()).message()));
 }
 
 #endif

@@ -1,5 +1,6 @@
 #include "DownloadCommand.h"
 
+#include "ClientField.h"
 #include "FileNaming.h"
 #include "LastSuccessDownloaded.h"
 #include "Parse.h"
@@ -12,18 +13,6 @@ namespace {
 constexpr char16_t kImageMarker[] = u"og:image\" content=\"";
 constexpr char16_t kTitleMarker[] = u"og:title\" content=\"";
 constexpr char16_t kQuote[] = u"\"";
-
-// Points a window field at a client for as long as the client exists.
-class ClientField {
-public:
-    ClientField(HttpClient*& field, HttpClient& client) : m_field(field) { m_field = &client; }
-    ~ClientField() { m_field = nullptr; }
-    ClientField(const ClientField&) = delete;
-    ClientField& operator=(const ClientField&) = delete;
-
-private:
-    HttpClient*& m_field;
-};
 
 void Fail(MainWindowControls& ui)
 {

@@ -1,5 +1,7 @@
 #include "FileNaming.h"
 
+#include "platform/Ascii.h"
+
 #include <array>
 
 namespace quillane {
@@ -18,11 +20,6 @@ bool IsForbiddenInName(char16_t c)
     }
 }
 
-char16_t AsciiUpper(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 // Windows treats a device name followed by an extension ("aux.txt") or by
 // trailing spaces as the device itself, so the name part before the first
 // dot is what counts.
@@ -32,13 +29,11 @@ bool IsReservedDeviceName(StringView title)
     while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
     if (stem.size() != 3 && stem.size() != 4) return false;
 
-    String upper;
-    for (char16_t c : stem) upper.push_back(AsciiUpper(c));
     static constexpr std::array<StringView, 4> three = {u"CON", u"PRN", u"AUX", u"NUL"};
     for (StringView name : three)
-        if (upper == name) return true;
-    if (upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")))
-        return upper[3] >= u'1' && upper[3] <= u'9';
+        if (EqualsNoCase(stem, name)) return true;
+    if (stem.size() == 4 && (StartsWithNoCase(stem, u"COM") || StartsWithNoCase(stem, u"LPT")))
+        return stem[3] >= u'1' && stem[3] <= u'9';
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "QuickPreview.h"
 
+#include "ClientField.h"
 #include "TransferProgress.h"
 #include "platform/Errors.h"
 
@@ -35,18 +36,6 @@ std::optional<String> IdFromPath(StringView link)
     return String(rest.substr(0, kMaxIdLength));
 }
 
-// Points LKIm at the preview client while it exists.
-class PreviewClientField {
-public:
-    PreviewClientField(MainWindowControls& ui, HttpClient& client) : m_ui(ui) { m_ui.LKIm = &client; }
-    ~PreviewClientField() { m_ui.LKIm = nullptr; }
-    PreviewClientField(const PreviewClientField&) = delete;
-    PreviewClientField& operator=(const PreviewClientField&) = delete;
-
-private:
-    MainWindowControls& m_ui;
-};
-
 }  // namespace
 
 bool StartsAutomaticPreview(StringView link, bool checkBox4Checked)
@@ -71,7 +60,7 @@ String ThumbnailAddress(StringView host, StringView videoId)
 void LoadIMGPreview(MainWindowControls& ui, Services& services)
 {
     std::unique_ptr<HttpClient> client = services.NewHttpClient();
-    PreviewClientField field(ui, *client);
+    ClientField field(ui.LKIm, *client);
     AttachTransferHandlers(*client, ui.ProgressBar2());
     Bytes response;
 

@@ -1,7 +1,6 @@
 #include "HandlerGate.h"
 
 #include "DefaultReport.h"
-#include "platform/HttpClient.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -117,12 +116,12 @@ WaitScope::~WaitScope()
     if (g.depth == 0 && g.waiting == 0) DrainAfterOutermost();
 }
 
-void InstallRequestWaitHook()
+std::function<void()> RequestWaitHook()
 {
-    SetRequestWaitHook([] {
+    return [] {
         WaitScope waiting;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    };
 }
 
 }  // namespace quillane

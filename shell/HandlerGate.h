@@ -41,9 +41,10 @@ public:
     WaitScope& operator=(const WaitScope&) = delete;
 };
 
-/// Lets the window keep painting while a request blocks the one thread: the
-/// platform's request wait hook processes every pending event except user
-/// input, which stays queued and is handled, in order, after the request.
-void InstallRequestWaitHook();
+/// The wait hook of the window's HTTP clients (HttpSettings::waitHook): it
+/// lets the window keep painting while a request blocks the one thread,
+/// processing every pending event except user input, which stays queued and
+/// is handled, in order, after the request.
+std::function<void()> RequestWaitHook();
 
 }  // namespace quillane

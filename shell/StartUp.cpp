@@ -30,9 +30,9 @@ void UseTahomaFont()
     QApplication::setFont(font);
 }
 
-MainWindows CreateMainWindows(Services& services, MonthClock monthNow)
+MainWindows CreateMainWindows(PlatformServices& services, MonthClock monthNow)
 {
-    InstallRequestWaitHook();
+    services.httpSettings.waitHook = RequestWaitHook();
     MainWindows windows;
     windows.Form1 = std::make_unique<TForm1>(services, std::move(monthNow));
     windows.About = new TAbout(windows.Form1.get());

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace quillane {
 
-class Services;
+class PlatformServices;
 class TAbout;
 
 /// Makes "Tahoma" available (from the Wine font files when the system has no
@@ -24,9 +24,11 @@ struct MainWindows {
     TAbout* About = nullptr;
 };
 
-/// Installs the request wait hook, creates Form1 (its FormCreate runs, and is
+/// Gives the HTTP clients of `services` the window's request wait hook (the
+/// windows keep painting while a request waits; clients made elsewhere do not
+/// touch the event loop), creates Form1 on them (its FormCreate runs, and is
 /// reported, before anything shows), then About hidden. Shows nothing.
-MainWindows CreateMainWindows(Services& services, MonthClock monthNow);
+MainWindows CreateMainWindows(PlatformServices& services, MonthClock monthNow);
 
 /// The program icon: the logo at 16, 32, 48, 64, 128 and 256 pixels, each size
 /// decoded only when a pixmap needing it is first asked for.

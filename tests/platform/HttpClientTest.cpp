@@ -4,9 +4,12 @@
 #include "support/Environment.h"
 #include "support/HttpsStandIn.h"
 #include "support/ServicePages.h"
+#include "support/TempFolder.h"
+#include "support/TestCertificates.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -76,8 +79,6 @@ struct HandlerFailure : std::runtime_error {
 
 class HttpClientTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetRequestWaitHook(nullptr); }
-
     static HttpSettings ShortStall()
     {
         HttpSettings s = StandInSettings();
@@ -370,17 +371,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowRow{"later_progress_throws", false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientTest, WaitHookRunsWhileTheAnswerIsAwaited)
+// The hook is its client's own: a client made without one, even while a
+// client with one exists, calls nothing.
+TEST_F(HttpClientTest, WaitHookRunsWhileItsOwnClientsAnswerIsAwaited)
 {
     HttpsStandIn server;
     StandInResponse r = Answer("HTTP/1.1 200 OK", "late");
     r.stallAfterHeaders = 200ms;
     server.Serve("/slow", r);
     int calls = 0;
-    SetRequestWaitHook([&] { ++calls; });
-    HttpClient client(StandInSettings());
+    HttpSettings hooked = StandInSettings();
+    hooked.waitHook = [&] { ++calls; };
+    HttpClient client(hooked);
+    HttpClient other(StandInSettings());
     Bytes body;
 
+    other.Get(Link(server.Origin() + "/slow"), body);
+    EXPECT_EQ(calls, 0);
     client.Get(Link(server.Origin() + "/slow"), body);
 
     EXPECT_EQ(AsString(body), "late");
@@ -393,8 +400,9 @@ TEST_F(HttpClientTest, ThrowingWaitHookFailsTheRequest)
     StandInResponse r = Answer("HTTP/1.1 200 OK", "late");
     r.stallAfterHeaders = 10s;
     server.Serve("/slow", r);
-    SetRequestWaitHook([] { throw HandlerFailure(); });
-    HttpClient client(StandInSettings());
+    HttpSettings settings = StandInSettings();
+    settings.waitHook = [] { throw HandlerFailure(); };
+    HttpClient client(settings);
     Bytes body = kUntouched;
 
     EXPECT_THROW(client.Get(Link(server.Origin() + "/slow"), body), HandlerFailure);
@@ -490,6 +498,87 @@ INSTANTIATE_TEST_SUITE_P(
                       CertificateRow{"expired", HttpsStandIn::Certificate::Expired, true},
                       CertificateRow{"throwaway_authority_not_in_system_store", HttpsStandIn::Certificate::Good, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The system's store as a folder of roots filed under their subjects' hashes,
+// in place of the system's own.
+struct SystemStoreRow {
+    const char* name;
+    HttpsStandIn::Certificate certificate;
+    // What the folder holds: the stand-in's authority under its hash, under
+    // another name, or the impostor of that name under the same hash.
+    enum class Holds { Nothing, Authority, AuthorityUnhashed, Impostor } holds;
+    bool succeeds;
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const SystemStoreRow& r, std::ostream* os) { *os << r.name; }
+
+class SystemStoreTest : public HttpClientTest, public ::testing::WithParamInterface<SystemStoreRow> {
+protected:
+    // Settings that trust no roots of their own but the store in m_store.
+    HttpSettings StoreSettings() const
+    {
+        HttpSettings settings = StandInSettings();
+        settings.trustedRootsPem.clear();
+        settings.systemRootsFolder = m_store.Path();
+        return settings;
+    }
+
+    test::TempFolder m_store;
+};
+
+TEST_P(SystemStoreTest, TrustsOnlyTheRootsFiledUnderTheirHashes)
+{
+    const SystemStoreRow& row = GetParam();
+    using Holds = SystemStoreRow::Holds;
+    if (row.holds == Holds::Authority) test::FileUnderSubjectHash(m_store.Path(), HttpsStandIn::CaPem());
+    if (row.holds == Holds::Impostor) test::FileUnderSubjectHash(m_store.Path(), test::Certificates().impostorAuthorityPem);
+    if (row.holds == Holds::AuthorityUnhashed) test::WriteWholeFile(m_store / "authority.pem", HttpsStandIn::CaPem());
+    HttpsStandIn server(HttpsStandIn::Options{true, row.certificate});
+    server.ServePage("/x", "ok");
+    HttpClient client(StoreSettings());
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/x", body);
+
+    if (row.succeeds) {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(AsString(body), "ok");
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Status(), 0);
+        EXPECT_EQ(server.RequestCount(), 0u);
+    }
+}
+
+using Holds = SystemStoreRow::Holds;
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SystemStoreTest,
+    ::testing::Values(SystemStoreRow{"authority_filed", HttpsStandIn::Certificate::Good, Holds::Authority, true},
+                      SystemStoreRow{"empty_folder", HttpsStandIn::Certificate::Good, Holds::Nothing, false},
+                      SystemStoreRow{"authority_under_another_name", HttpsStandIn::Certificate::Good,
+                                     Holds::AuthorityUnhashed, false},
+                      SystemStoreRow{"impostor_of_the_same_name", HttpsStandIn::Certificate::Good, Holds::Impostor, false},
+                      SystemStoreRow{"untrusted_authority", HttpsStandIn::Certificate::Untrusted, Holds::Authority, false},
+                      SystemStoreRow{"wrong_host", HttpsStandIn::Certificate::WrongHost, Holds::Authority, false},
+                      SystemStoreRow{"expired", HttpsStandIn::Certificate::Expired, Holds::Authority, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SystemStoreTest, ARootTakenOutIsTrustedByNoLaterConnection)
+{
+    const std::string filed = test::FileUnderSubjectHash(m_store.Path(), HttpsStandIn::CaPem());
+    HttpsStandIn server;
+    server.ServePage("/x", "ok");
+    HttpClient client(StoreSettings());
+    Bytes body;
+    ASSERT_FALSE(TryGet(client, server.Origin() + "/x", body));
+
+    std::remove(filed.c_str());
+
+    EXPECT_TRUE(TryGet(client, server.Origin() + "/x", body));
+    HttpClient later(StoreSettings());
+    EXPECT_TRUE(TryGet(later, server.Origin() + "/x", body));
+}
 
 TEST_F(HttpClientTest, RefusedConnectionFails)
 {
@@ -594,12 +683,91 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenBodyRow{"cut_before_content_length", Broken(std::string(1000, 'a'), Framing::ContentLength, 100),
                       "B1000 W100"},
         BrokenBodyRow{"cut_inside_chunk", Broken(std::string(100, 'a'), Framing::Chunked, 50), "B0 W40 W50"},
-        BrokenBodyRow{"lying_huge_content_length",
-                      Broken("abc", Framing::ContentLength, std::nullopt, {{"Content-Length", "999999999999"}}),
-                      "B999999999999 W3"},
+        // Beyond what is set aside up front, within the ceiling.
+        BrokenBodyRow{"lying_large_content_length",
+                      Broken("abc", Framing::ContentLength, std::nullopt, {{"Content-Length", "200000000"}}),
+                      "B200000000 W3"},
         BrokenBodyRow{"stall_after_headers", Stalling(10s, 0, 0ms), "B100"},
         BrokenBodyRow{"stall_inside_body", Stalling(0ms, 60, 10s), "B100 W60"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- the body's ceiling
+
+constexpr std::int64_t kSmallCeiling = 100000;
+
+struct CeilingRow {
+    const char* name;
+    StandInResponse response;
+    bool succeeds;
+    const char* firstEvent;  // the begin event, or "" when none fired
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const CeilingRow& r, std::ostream* os) { *os << r.name; }
+
+StandInResponse Sized(size_t size, Framing framing, bool endless = false,
+                      std::vector<std::pair<std::string, std::string>> headers = {})
+{
+    StandInResponse r;
+    r.body = BinaryBody(size);
+    r.framing = framing;
+    r.endless = endless;
+    r.headers = std::move(headers);
+    return r;
+}
+
+class CeilingTest : public HttpClientTest, public ::testing::WithParamInterface<CeilingRow> {};
+
+TEST_P(CeilingTest, FailsABodyPastTheCeiling)
+{
+    const CeilingRow& row = GetParam();
+    HttpsStandIn server;
+    server.Serve("/b", row.response);
+    HttpSettings settings = StandInSettings();
+    settings.maxBodyBytes = kSmallCeiling;
+    HttpClient client(settings);
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/b", body);
+
+    if (row.succeeds) {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(body.size(), row.response.body.size());
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), "Response body too large to hold in memory");
+        EXPECT_EQ(error->Status(), 200);
+        EXPECT_EQ(body, kUntouched);
+    }
+    const std::string events = log.Text();
+    EXPECT_EQ(events.substr(0, events.find(' ')), row.firstEvent);
+    for (const auto& [kind, count] : log.events) {
+        if (kind == 'W') {
+            EXPECT_LE(count, kSmallCeiling);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, CeilingTest,
+    ::testing::Values(
+        CeilingRow{"endless_read_to_close", Sized(7000, Framing::ReadToClose, true), false, "B0"},
+        CeilingRow{"endless_chunks", Sized(7000, Framing::Chunked, true), false, "B0"},
+        CeilingRow{"declared_past_the_ceiling", Sized(kSmallCeiling + 1, Framing::ContentLength), false, ""},
+        CeilingRow{"declared_far_past_the_ceiling",
+                   Sized(10, Framing::ContentLength, false, {{"Content-Length", "999999999999"}}), false, ""},
+        CeilingRow{"one_byte_past_the_ceiling_undeclared", Sized(kSmallCeiling + 1, Framing::ReadToClose), false, "B0"},
+        CeilingRow{"exactly_the_ceiling_declared", Sized(kSmallCeiling, Framing::ContentLength), true, "B100000"},
+        CeilingRow{"exactly_the_ceiling_undeclared", Sized(kSmallCeiling, Framing::Chunked), true, "B0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpSettingsTest, TheCeilingIs256MiBUnlessSetOtherwise)
+{
+    EXPECT_EQ(kMaxBodyBytes, 256 * 1024 * 1024);
+    EXPECT_EQ(HttpSettings{}.maxBodyBytes, kMaxBodyBytes);
+}
 
 // ---------------------------------------------------------------- text
 

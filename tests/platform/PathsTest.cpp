@@ -150,6 +150,33 @@ INSTANTIATE_TEST_SUITE_P(Forms, HostPathTest,
         PathRow{"NonAsciiName", u"caf\u00e9 \u6771\u4eac.jpg", "caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ParentRow {
+    friend void PrintTo(const ParentRow& row, std::ostream* os) { *os << row.name; }
+    const char* name;
+    const char* path;
+    const char* parent;
+};
+
+class HostParentTest : public ::testing::TestWithParam<ParentRow> {};
+
+TEST_P(HostParentTest, IsTheFolderHoldingTheNamedEntry)
+{
+    EXPECT_EQ(HostParent(GetParam().path), GetParam().parent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, HostParentTest,
+    ::testing::Values(
+        ParentRow{"FileInFolder", "/home/a/JUB/vidname", "/home/a/JUB"},
+        ParentRow{"TrailingSlashNamesTheLastPart", "/home/a/JUB/", "/home/a"},
+        ParentRow{"ManyTrailingSlashes", "/home/a/JUB//", "/home/a"},
+        ParentRow{"RelativeName", "image1.jpg", "."},
+        ParentRow{"RelativeNameWithSlash", "image1.jpg/", "."},
+        ParentRow{"RelativePath", "sub/image1.jpg", "sub"},
+        ParentRow{"EntryBelowTheRoot", "/tmp", "/"},
+        ParentRow{"EntryBelowTheRootWithSlash", "/tmp/", "/"},
+        ParentRow{"TheRoot", "/", "/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HostPathUnknownAccount, LandsBelowAFileSoNothingCanBeCreatedThere)
 {
     FixedRoots roots;

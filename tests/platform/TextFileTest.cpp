@@ -171,6 +171,10 @@ INSTANTIATE_TEST_SUITE_P(Causes, OpenFailureTest,
         OpenFailureRow{"RewriteFolderInTheWay", u"folder", true, 5, FolderInTheWay},
         OpenFailureRow{"ResetMissingFile", u"missing.txt", false, 2, Nothing},
         OpenFailureRow{"ResetInMissingFolder", u"missing\\oldposition", false, 3, Nothing},
+        // A name ending in a separator is still held by the folder before it:
+        // that folder exists, so the entry is only missing.
+        OpenFailureRow{"ResetMissingFileNamedWithASeparator", u"missing.txt\\", false, 2, Nothing},
+        OpenFailureRow{"ResetInMissingFolderNamedWithASeparator", u"missing\\oldposition\\", false, 3, Nothing},
         OpenFailureRow{"ResetFolder", u"folder", false, 5, FolderInTheWay}),
     [](const auto& info) { return std::string(info.param.name); });
 

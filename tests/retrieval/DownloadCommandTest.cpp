@@ -421,6 +421,29 @@ INSTANTIATE_TEST_SUITE_P(
                         r.headers.push_back({"X-Filler", std::string(1 << 20, 'h')});
                         static_cast<DownloadFailures&>(t).Picture(r);
                     }, false, false},
+        // A body without end fails once it passes the ceiling, made small here.
+        FailureCase{"PageWithoutEnd", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r;
+                        r.body = PageWith(f.Origin() + "/vi/abc/maxresdefault.jpg", "t");
+                        r.endless = true;
+                        f.Server().Serve("/watch?v=abc", r);
+                        f.Services().httpSettings.maxBodyBytes = 1 << 20;
+                    }, false, false},
+        FailureCase{"PictureWithoutEnd", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.framing = StandInResponse::Framing::Chunked;
+                        r.endless = true;
+                        f.Picture(r);
+                        f.Services().httpSettings.maxBodyBytes = 1 << 20;
+                    }, true, false},
+        FailureCase{"PictureDeclaredPastTheCeiling", [](DownloadCommand& t) {
+                        auto& f = static_cast<DownloadFailures&>(t);
+                        StandInResponse r = PictureAnswer(test::MakeJpeg(64, 36));
+                        r.headers.push_back({"Content-Length", std::to_string(std::int64_t{1} << 40)});
+                        f.Picture(r);
+                    }, false, false},
         FailureCase{"PageServerNeverAnswers", [](DownloadCommand& t) {
                         auto& f = static_cast<DownloadFailures&>(t);
                         f.silent = std::make_unique<test::SilentServer>();

@@ -243,6 +243,15 @@ INSTANTIATE_TEST_SUITE_P(
                         r.headers.push_back({"X-Filler", std::string(1 << 20, 'h')});
                         f.Thumbnail(r);
                     }},
+        // Made small here, so that the endless body passes the ceiling soon.
+        HostileCase{"EndlessBody", [](QuickPreview& t) {
+                        auto& f = static_cast<HostilePreview&>(t);
+                        StandInResponse r = f.Whole();
+                        r.framing = StandInResponse::Framing::ReadToClose;
+                        r.endless = true;
+                        f.Thumbnail(r);
+                        f.Services().httpSettings.maxBodyBytes = 1 << 20;
+                    }},
         HostileCase{"NeverAnswers", [](QuickPreview& t) {
                         auto& f = static_cast<HostilePreview&>(t);
                         f.silent = std::make_unique<test::SilentServer>();

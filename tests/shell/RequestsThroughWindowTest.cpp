@@ -198,6 +198,27 @@ private slots:
         QVERIFY(HostFileExists(m_roots->ProgramData() + "/JUB/oldposition"));
         QVERIFY(m_dialogs->messages.isEmpty());
     }
+
+    // Only the window's clients turn its event loop while they wait: a client
+    // made with other settings, while the window is up, leaves a due timer to
+    // the loop's next turn.
+    void aClientMadeElsewhereLeavesTheEventLoopAlone()
+    {
+        StandInResponse slow;
+        slow.body = "late";
+        slow.stallAfterHeaders = std::chrono::milliseconds(200);
+        m_standIn->Serve("/slow", slow);
+        bool fired = false;
+        QTimer::singleShot(0, this, [&] { fired = true; });
+        HttpClient client(StandInSettings());
+        Bytes body;
+
+        client.Get(Utf8ToString(m_standIn->Origin() + "/slow"), body);
+
+        QCOMPARE(std::string(body.begin(), body.end()), std::string("late"));
+        QVERIFY(!fired);
+        QTRY_VERIFY(fired);
+    }
 };
 
 QTEST_MAIN(RequestsThroughWindowTest)

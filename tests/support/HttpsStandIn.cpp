@@ -448,7 +448,7 @@ void Respond(Connection& c, const StandInResponse& r)
     std::string head = r.statusLine + "\r\n";
     for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
     const bool framingGiven = HasHeader(r, "Content-Length") || HasHeader(r, "Transfer-Encoding");
-    if (!framingGiven && r.framing == StandInResponse::Framing::ContentLength)
+    if (!framingGiven && r.framing == StandInResponse::Framing::ContentLength && !r.endless)
         head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     if (!framingGiven && r.framing == StandInResponse::Framing::Chunked) head += "Transfer-Encoding: chunked\r\n";
     if (!HasHeader(r, "Connection")) head += "Connection: close\r\n";
@@ -458,17 +458,21 @@ void Respond(Connection& c, const StandInResponse& r)
 
     BodySender sender(c, r);
     std::string_view body = r.body;
+    const bool again = r.endless && !body.empty();
     if (r.framing != StandInResponse::Framing::Chunked) {
-        sender.Send(body);
+        while (sender.Send(body) && again) {
+        }
         return;
     }
     const size_t chunk = std::max<size_t>(1, r.chunkSize);
-    for (size_t at = 0; at < body.size(); at += chunk) {
-        std::string_view piece = body.substr(at, chunk);
-        char size[32];
-        std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-        if (!c.Write(size) || !sender.Send(piece) || !c.Write("\r\n")) return;
-    }
+    do {
+        for (size_t at = 0; at < body.size(); at += chunk) {
+            std::string_view piece = body.substr(at, chunk);
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+            if (!c.Write(size) || !sender.Send(piece) || !c.Write("\r\n")) return;
+        }
+    } while (again);
     c.Write("0\r\n\r\n");
 }
 

@@ -47,6 +47,10 @@ struct StandInResponse {
     bool resetAtCut = false;
     /// Send the body one byte at a time, pausing this long before each byte.
     std::chrono::milliseconds trickle{0};
+    /// Send the body again and again, without end, until the client hangs up
+    /// or the stand-in stops: chunk after chunk when Chunked, else with no
+    /// length declared (unless headers give one). An empty body sends nothing.
+    bool endless = false;
     /// When set, these bytes are sent instead of everything above.
     std::optional<std::string> raw;
 };

@@ -7,6 +7,9 @@
 #include <openssl/x509v3.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
@@ -127,6 +130,10 @@ TestCertificates Generate()
     set.wrongHost = ServerCertificate(authority.get(), authorityKey.get(), "DNS:wrong-host.invalid,IP:10.255.255.1",
                                       -kDay, 7 * kDay);
     set.expired = ServerCertificate(authority.get(), authorityKey.get(), kLocalNames, -3 * kDay, -kDay);
+    Key impostorKey = NewKey();
+    Cert impostor = MakeCertificate("Quillane throwaway test authority", impostorKey.get(), nullptr, nullptr, true,
+                                    nullptr, -kDay, 7 * kDay);
+    set.impostorAuthorityPem = CertificatePem(impostor.get());
 
     Key strangerKey = NewKey();
     Cert stranger = MakeCertificate("Quillane untrusted authority", strangerKey.get(), nullptr, nullptr, true, nullptr,
@@ -141,6 +148,21 @@ const TestCertificates& Certificates()
 {
     static const TestCertificates set = Generate();
     return set;
+}
+
+std::string FileUnderSubjectHash(const std::string& folder, const std::string& pem)
+{
+    std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+    Cert cert(bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr);
+    Check(cert != nullptr, "reading a certificate");
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "%08lx", X509_subject_name_hash(cert.get()));
+    for (int n = 0;; ++n) {
+        const std::string path = folder + "/" + hash + "." + std::to_string(n);
+        if (std::filesystem::exists(path)) continue;
+        std::ofstream(path, std::ios::binary) << pem;
+        return path;
+    }
 }
 
 }  // namespace quillane::test

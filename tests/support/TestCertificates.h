@@ -15,6 +15,9 @@ struct CertificateAndKey {
 struct TestCertificates {
     /// The trusted authority's own certificate.
     std::string authorityPem;
+    /// An authority of the very same name with a key of its own: it signed
+    /// none of the certificates below.
+    std::string impostorAuthorityPem;
     /// For DNS "localhost" and IP 127.0.0.1, valid now.
     CertificateAndKey good;
     /// Valid now, but only for "wrong-host.invalid" and 10.255.255.1.
@@ -27,5 +30,10 @@ struct TestCertificates {
 
 /// Made on first use, thread-safely; the same set for the whole process.
 const TestCertificates& Certificates();
+
+/// Files the certificate `pem` in `folder` as c_rehash would, under its
+/// subject's hash: "<hash>.0", or the next free number when another
+/// certificate of that name is there. Returns the file's path.
+std::string FileUnderSubjectHash(const std::string& folder, const std::string& pem);
 
 }  // namespace quillane::test
