@@ -48,7 +48,9 @@ public:
     void SetSpeedButton4Enabled(bool enabled) override { speedButton4 = enabled; }
     void InputBox(const String&, const String&, const String&) override {}
 
-    bool Succeeded() const { return stateCaption == u"Currently: Finished Download Sucessfully"; }
+    void DownloadSucceeded(const DownloadOutcome&) noexcept override { succeeded = true; }
+
+    bool succeeded = false;
 };
 
 }  // namespace quillane::bench

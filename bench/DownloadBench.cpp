@@ -8,7 +8,6 @@
 #include "platform/PageText.h"
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/FileNaming.h"
-#include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Parse.h"
 #include "retrieval/Services.h"
 #include "support/HttpsStandIn.h"
@@ -51,13 +50,13 @@ void BM_Quillane_Download(benchmark::State& state)
         BenchWindow window;
         window.link = Utf8ToString(site.pageLink);
         Button1Click(window, services);
-        if (!window.Succeeded()) {
+        if (!window.succeeded) {
             state.SkipWithError("the Download command failed");
             break;
         }
         // Each run finds the same empty folder: image1.jpg again, after all 1000 checks.
         state.PauseTiming();
-        std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
+        std::remove(StringToUtf8(window.LastSuccessDownloaded).c_str());
         state.ResumeTiming();
     }
 }

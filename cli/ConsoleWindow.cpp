@@ -45,7 +45,6 @@ void ConsoleWindow::SetStateCaption(const String& caption)
     m_bar2.Finish();
     std::fprintf(m_out, "%s\n", StringToUtf8(caption).c_str());
     std::fflush(m_out);
-    if (caption == u"Currently: Finished Download Sucessfully") m_succeeded = true;
 }
 
 void ConsoleWindow::InputBox(const String&, const String&, const String& text)
@@ -53,7 +52,12 @@ void ConsoleWindow::InputBox(const String&, const String&, const String& text)
     std::fprintf(m_out, "Thumbnail Link: %s\n", StringToUtf8(text).c_str());
 }
 
-void ConsoleWindow::DownloadFailed(std::exception_ptr failure) noexcept
+void ConsoleWindow::DownloadSucceeded(const DownloadOutcome&) noexcept
+{
+    m_succeeded = true;
+}
+
+void ConsoleWindow::DownloadFailed(std::exception_ptr failure, const DownloadOutcome&) noexcept
 {
     try {
         std::rethrow_exception(failure);

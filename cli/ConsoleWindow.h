@@ -57,7 +57,8 @@ public:
     void SetSpeedButton3Enabled(bool) override {}
     void SetSpeedButton4Enabled(bool) override {}
     void InputBox(const String& caption, const String& prompt, const String& text) override;
-    void DownloadFailed(std::exception_ptr failure) noexcept override;
+    void DownloadSucceeded(const DownloadOutcome& outcome) noexcept override;
+    void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept override;
 
 private:
     std::FILE* m_out;

@@ -6,7 +6,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -106,7 +105,8 @@ int main(int argc, char** argv)
     PlatformServices services;
     if (!options.caFile.empty()) {
         try {
-            const Bytes pem = ReadFileBytes(Utf8ToString(options.caFile));
+            // A path from the command line is the host's own, used as given.
+            const Bytes pem = ReadHostFileBytes(options.caFile);
             services.httpSettings.trustedRootsPem.assign(pem.begin(), pem.end());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", options.caFile.c_str(), e.what());
@@ -125,7 +125,7 @@ int main(int argc, char** argv)
         window.link = Utf8ToString(link);
         Button1Click(window, services);
         if (window.Succeeded()) {
-            std::printf("%s\n", SavedHostPath(LastSuccessDownloaded).c_str());
+            std::printf("%s\n", SavedHostPath(window.LastSuccessDownloaded).c_str());
         } else {
             ++failures;
             std::fprintf(stderr, "quillane-get: %s: %s\n", link.c_str(), window.FailureText().c_str());

@@ -5,7 +5,10 @@
 #include "platform/JpegPicture.h"
 #include "platform/Text.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace quillane {
 
@@ -24,6 +27,18 @@ public:
     virtual int Max() const = 0;
     virtual int Position() const = 0;
     virtual ProgressState State() const = 0;
+};
+
+/// What one run of the Download command found and wrote, as far as it came.
+struct DownloadOutcome {
+    /// og:image and og:title of the page; empty until the page was read.
+    std::optional<String> thumbnailLink;
+    std::optional<String> title;
+    /// The file written, in the form LastSuccessDownloaded records, and its
+    /// size; empty until the picture was saved. A run can fail after the save
+    /// (a body that is no JPEG), and the file then stays on disk.
+    std::optional<String> file;
+    std::size_t bytes = 0;
 };
 
 /// The main window's controls as the Download command, the quick preview and
@@ -51,9 +66,18 @@ public:
     /// has closed; what the user typed is not used.
     virtual void InputBox(const String& caption, const String& prompt, const String& text) = 0;
 
-    /// Told, after the failure steps, why a Download run failed. The window
-    /// shows nothing more than the status line; a console front end prints it.
-    virtual void DownloadFailed(std::exception_ptr failure) noexcept {}
+    /// Told how a Download run ended, after its last step: success once the
+    /// saved picture is shown and the buttons are enabled, failure after the
+    /// failure steps, with why. The window shows nothing more than the status
+    /// line; a console front end prints them.
+    virtual void DownloadSucceeded(const DownloadOutcome& outcome) noexcept {}
+    virtual void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept {}
+
+    /// The picture the Download command saved and showed last: the Downloads
+    /// folder path + file name, or a bare file name in the current folder.
+    /// Empty at start, set only by the Download command, read by the saved-file
+    /// actions; it lives as long as the window and nothing clears it.
+    String LastSuccessDownloaded;
 
     /// The HTTP clients of the request under way, empty otherwise: the page
     /// client, the picture client and the preview client.

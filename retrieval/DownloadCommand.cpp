@@ -1,7 +1,6 @@
 #include "DownloadCommand.h"
 
 #include "FileNaming.h"
-#include "LastSuccessDownloaded.h"
 #include "Parse.h"
 #include "TransferProgress.h"
 
@@ -40,6 +39,7 @@ void Button1Click(MainWindowControls& ui, Services& services)
     ui.ProgressBar1().SetState(ProgressState::pbsNormal);
     ui.ProgressBar1().SetPosition(10);
 
+    DownloadOutcome outcome;
     try {
         String page;
         {
@@ -52,6 +52,8 @@ void Button1Click(MainWindowControls& ui, Services& services)
         const String thumbnailLink = Parse(page, kImageMarker, kQuote);
         const String title = Parse(page, kTitleMarker, kQuote);
         page = String();  // the page is not needed past this point; it may be large
+        outcome.thumbnailLink = thumbnailLink;
+        outcome.title = title;
 
         if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", thumbnailLink);
         ui.ProgressBar1().SetPosition(30);
@@ -75,12 +77,14 @@ void Button1Click(MainWindowControls& ui, Services& services)
             ui.SetStateCaption(u"Attempting Download");
             pictureClient->Get(thumbnailLink, response);
             services.SaveToFile(response, fileName);
+            outcome.file = fileName;
+            outcome.bytes = response.size();
             ui.ProgressBar1().SetPosition(70);
         }
 
         ui.ProgressBar1().SetPosition(100);
         ui.SetPrevimPicture(services.LoadPictureFromFile(fileName));
-        LastSuccessDownloaded = fileName;
+        ui.LastSuccessDownloaded = fileName;
         ui.SetSpeedButton4Enabled(true);
         ui.SetSpeedButton3Enabled(true);
         ui.SetStateCaption(u"Currently: Finished Download Sucessfully");
@@ -88,8 +92,10 @@ void Button1Click(MainWindowControls& ui, Services& services)
         // Every failure of the guarded steps ends here and only here; its text
         // is never shown in the window.
         Fail(ui);
-        ui.DownloadFailed(std::current_exception());
+        ui.DownloadFailed(std::current_exception(), outcome);
+        return;
     }
+    ui.DownloadSucceeded(outcome);
 }
 
 }  // namespace quillane

@@ -12,7 +12,6 @@
 #include "floor/Floors.h"
 
 #include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Services.h"
 
 #include <cstdio>
@@ -66,9 +65,9 @@ int main(int argc, char** argv)
     bench::BenchWindow window;
     window.link = Utf8ToString(pageLink);
     Button1Click(window, services);
-    std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
+    std::remove(StringToUtf8(window.LastSuccessDownloaded).c_str());
     if (chdir("/") != 0 || rmdir(folder) != 0) return 1;
-    if (!window.Succeeded()) {
+    if (!window.succeeded) {
         std::fprintf(stderr, "the Download command failed\n");
         return 1;
     }

@@ -83,5 +83,14 @@ TEST_F(QuillaneGet, UsageErrors)
     EXPECT_EQ(RunQuillaneGet(folder.Path(), {"--version"}).out, "quillane-get 1.0.0\n");
 }
 
+TEST_F(QuillaneGet, CaFileIsUsedAsTheHostNamesIt)
+{
+    // A backslash is a plain character of a file name here, not a separator.
+    test::WriteWholeFile(folder / "ca\\roots.pem", test::HttpsStandIn::CaPem());
+    RunResult r = RunQuillaneGet(folder.Path(), {"--ca-file", "ca\\roots.pem", Link()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
+}
+
 }  // namespace
 }  // namespace quillane

@@ -3,7 +3,6 @@
 // is measured here (resident memory, open descriptors) is the program's alone.
 
 #include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/QuickPreview.h"
 
 #include "../retrieval/FakeServices.h"
@@ -134,7 +133,6 @@ TEST(Load, AThousandDownloadsAndPreviewsHoldNothingBack)
         if (run == kWarmUp) first = {ResidentKiB(), OpenDescriptors()};
     }
     last = {ResidentKiB(), OpenDescriptors()};
-    LastSuccessDownloaded.clear();
 
     std::cout << "after " << kWarmUp << " runs: " << first.rssKiB << " KiB resident, " << first.descriptors
               << " descriptors; after " << kRuns << ": " << last.rssKiB << " KiB, " << last.descriptors << "\n";

@@ -55,6 +55,13 @@ public:
     FakeProgressBar bar2{"pb2", log, 100, 0, ProgressState::pbsNormal};
     /// Client fields seen during transfers (FHTTP while the page loads, ...).
     std::vector<std::string> clientFieldsSeen;
+    /// How each Download run ended, in order, with what it reported.
+    struct Ending {
+        bool ok;
+        DownloadOutcome outcome;
+        std::exception_ptr failure;
+    };
+    std::vector<Ending> endings;
 
     String Edit1Text() const override { return link; }
     bool CheckBox1Checked() const override { return checkBox1; }
@@ -77,6 +84,11 @@ public:
     {
         inputBoxTexts.push_back(text);
         log.push_back("inputbox " + StringToUtf8(caption) + " | " + StringToUtf8(prompt) + " | " + StringToUtf8(text));
+    }
+    void DownloadSucceeded(const DownloadOutcome& outcome) noexcept override { endings.push_back({true, outcome, nullptr}); }
+    void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept override
+    {
+        endings.push_back({false, soFar, failure});
     }
 };
 

@@ -1,5 +1,4 @@
 #include "retrieval/QuickPreview.h"
-#include "retrieval/LastSuccessDownloaded.h"
 
 #include "FakeServices.h"
 #include "FakeWindow.h"
@@ -50,7 +49,7 @@ TEST_F(QuickPreview, TouchesNothingButPrevimAndTheTransferBar)
     Edit1Change(ui, services);
     for (const std::string& entry : ui.log)
         EXPECT_TRUE(entry.rfind("pb2.", 0) == 0 || entry.rfind("previm ", 0) == 0) << entry;
-    EXPECT_TRUE(LastSuccessDownloaded.empty());
+    EXPECT_TRUE(ui.LastSuccessDownloaded.empty());
 }
 
 TEST_F(QuickPreview, ChangesThatStartNothing)

@@ -7,7 +7,6 @@
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 
-#include "retrieval/LastSuccessDownloaded.h"
 #include "shell/About_u.h"
 #include "shell/HandlerGate.h"
 #include "shell/HintEdit.h"
@@ -78,7 +77,6 @@ private slots:
         m_picture = MakeJpeg(320, 180);
         m_standIn->ServePage("/watch?v=abc", Page(ImageLink(), "A title"));
         m_standIn->ServeBytes("/vi/abc/maxresdefault.jpg", m_picture);
-        LastSuccessDownloaded.clear();
         m_windows = CreateMainWindows(m_services, m_month.Clock());
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
@@ -111,7 +109,7 @@ private slots:
         QVERIFY(!Form().Label5->isVisibleTo(&Form()));
         QVERIFY(Form().SpeedButton3->isEnabled());
         QVERIFY(Form().SpeedButton4->isEnabled());
-        QCOMPARE(LastSuccessDownloaded, String(u"image1.jpg"));
+        QCOMPARE(Form().LastSuccessDownloaded, String(u"image1.jpg"));
         QCOMPARE(ReadWholeFile(m_roots->CurrentFolder() + "/image1.jpg"), m_picture);
         QCOMPARE(m_dialogs->inputBoxes.size(), 1);
         QCOMPARE(m_dialogs->inputBoxes.front().caption, QStringLiteral("Image Link"));
