@@ -23,6 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <memory>
 
 namespace quillane {
 
@@ -133,24 +136,48 @@ private:
         if (event == m_lastControlKey) return true;
         QWidget* focused = QApplication::focusWidget();
         if (focused && focused != &m_form) return true;
-        return KeyDown(event, [this](std::uint16_t& key, TShiftState shift) { m_form.FormKeyDown(&m_form, key, shift); });
+        return KeyDown(&m_form, event, [this](std::uint16_t& key, TShiftState shift) { m_form.FormKeyDown(&m_form, key, shift); });
     }
 
     bool Edit1Key(QKeyEvent* event)
     {
         m_lastControlKey = event;
-        return KeyDown(event, [this](std::uint16_t& key, TShiftState shift) { m_form.Edit1KeyDown(m_form.Edit1, key, shift); });
+        return KeyDown(m_form.Edit1, event,
+                       [this](std::uint16_t& key, TShiftState shift) { m_form.Edit1KeyDown(m_form.Edit1, key, shift); });
     }
 
+    // Returns whether the key is taken from `target`. Handled at once, the
+    // handler decides: a cleared key is taken. During a wait the handler
+    // cannot run yet, and the control must not see the key before it: every
+    // key, with a handler's code or not, is taken and held, so that the keys
+    // typed meanwhile reach handler and control in their order, after the
+    // wait; each goes on to the control after its handler unless cleared.
     template <class Handler>
-    bool KeyDown(QKeyEvent* event, Handler handler)
+    bool KeyDown(QObject* target, QKeyEvent* event, Handler handler)
     {
-        std::uint16_t key = VirtualKeyFromQt(event->key());
-        if (key == 0) return false;
+        if (event == m_replaying) return false;  // a held key's turn at its control
+        const std::uint16_t code = VirtualKeyFromQt(event->key());
+        const bool waits = HandlerEntriesWait();
+        if (code == 0 && !waits) return false;
+
+        auto key = std::make_shared<std::uint16_t>(code);
         const TShiftState shift = ShiftStateFromQt(event->modifiers(), QApplication::mouseButtons());
-        RunHandler([&] { handler(key, shift); });
-        // A handler that clears the key takes it from the control.
-        return key == 0;
+        std::shared_ptr<QKeyEvent> held(waits ? event->clone() : nullptr);
+        RunHandler([this, form = QPointer<TForm1>(&m_form), to = QPointer<QObject>(target), code, key, shift, held,
+                    handler] {
+            if (!form) return;
+            if (code != 0) handler(*key, shift);
+            const bool cleared = code != 0 && *key == 0;
+            if (held && !cleared && to) Replay(*to, *held);
+        });
+        return waits || (code != 0 && *key == 0);
+    }
+
+    void Replay(QObject& target, QKeyEvent& held)
+    {
+        m_replaying = &held;
+        QCoreApplication::sendEvent(&target, &held);
+        m_replaying = nullptr;
     }
 
     bool ClickEvent(QObject* watched, QEvent* event)
@@ -191,6 +218,7 @@ private:
     TForm1& m_form;
     QObject* m_pressed = nullptr;
     const QKeyEvent* m_lastControlKey = nullptr;
+    const QKeyEvent* m_replaying = nullptr;
     bool m_closePending = false;
     bool m_aboutHiddenByMinimize = false;
 };

@@ -196,6 +196,43 @@ private slots:
         QVERIFY(HostFileExists(m_roots->ProgramData() + "/JUB/oldposition"));
         QVERIFY(m_dialogs->messages.isEmpty());
     }
+
+    void keysDuringARequestWaitAndAreHandledAfterIt()
+    {
+        Form().CheckBox4->setChecked(true);
+        Form().Edit1->setText(Link());
+        StandInResponse slow;
+        slow.headers = {{"Content-Type", "image/jpeg"}};
+        slow.body = m_picture;
+        slow.stallAfterHeaders = std::chrono::milliseconds(300);
+        m_standIn->Serve("/vi/abc/maxresdefault.jpg", slow);
+
+        // Typed into the link field while the picture request waits: a letter,
+        // F1, and a key without a handler's code.
+        QString textMeanwhile;
+        bool aboutMeanwhile = true;
+        QTimer::singleShot(0, this, [&] {
+            QTest::keyClick(Form().Edit1, Qt::Key_A);
+            QTest::keyClick(Form().Edit1, Qt::Key_F1);
+            QTest::keyClick(Form().Edit1, Qt::Key_Period);
+            textMeanwhile = Form().Edit1->text();
+            aboutMeanwhile = m_windows.About->isVisible();
+        });
+        QString textAtSave;
+        m_services.onSave = [&] { textAtSave = Form().Edit1->text(); };
+
+        QTest::mouseClick(Form().SpeedButton1, Qt::LeftButton);
+
+        // Nothing of the keys reached the field or the handler during the
+        // request; afterwards all did, in the order typed.
+        QCOMPARE(textMeanwhile, Link());
+        QVERIFY(!aboutMeanwhile);
+        QCOMPARE(textAtSave, Link());
+        QCOMPARE(Form().state->text(), QStringLiteral("Currently: Finished Download Sucessfully"));
+        QCOMPARE(Form().Edit1->text(), Link() + QStringLiteral("a."));
+        QVERIFY(m_windows.About->isVisible());
+        QVERIFY(m_dialogs->messages.isEmpty());
+    }
 };
 
 QTEST_MAIN(RequestsThroughWindowTest)
