@@ -4,6 +4,7 @@
 // ProgressBar1 full and paused, both picture buttons disabled.
 
 #include "retrieval/Controls.h"
+#include "retrieval/TransferProgress.h"
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ public:
     void SetStateCaption(const String& caption) override { stateCaption = caption; }
     ProgressBarControl& ProgressBar1() override { return bar1; }
     ProgressBarControl& ProgressBar2() override { return bar2; }
+    void IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t max) override { quillane::IdHTTPWorkBegin(bar2, max); }
+    void IdHTTPWork(HttpClient*, TWorkMode, std::int64_t count) override { quillane::IdHTTPWork(bar2, count); }
     void SetPrevimPicture(const JpegPicture& picture) override { previm = picture; }
     void SetSpeedButton3Enabled(bool enabled) override { speedButton3 = enabled; }
     void SetSpeedButton4Enabled(bool enabled) override { speedButton4 = enabled; }

@@ -1,6 +1,7 @@
 #include "ConsoleWindow.h"
 
 #include "platform/Errors.h"
+#include "retrieval/TransferProgress.h"
 
 #include <algorithm>
 
@@ -45,6 +46,16 @@ void ConsoleWindow::SetStateCaption(const String& caption)
     m_bar2.Finish();
     std::fprintf(m_out, "%s\n", StringToUtf8(caption).c_str());
     std::fflush(m_out);
+}
+
+void ConsoleWindow::IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t AWorkCountMax)
+{
+    quillane::IdHTTPWorkBegin(m_bar2, AWorkCountMax);
+}
+
+void ConsoleWindow::IdHTTPWork(HttpClient*, TWorkMode, std::int64_t AWorkCount)
+{
+    quillane::IdHTTPWork(m_bar2, AWorkCount);
 }
 
 void ConsoleWindow::InputBox(const String&, const String&, const String& text)

@@ -56,6 +56,8 @@ public:
     void SetPrevimPicture(const JpegPicture&) override {}
     void SetSpeedButton3Enabled(bool) override {}
     void SetSpeedButton4Enabled(bool) override {}
+    void IdHTTPWorkBegin(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCountMax) override;
+    void IdHTTPWork(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCount) override;
     void InputBox(const String& caption, const String& prompt, const String& text) override;
     void DownloadSucceeded(const DownloadOutcome& outcome) noexcept override;
     void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept override;

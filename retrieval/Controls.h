@@ -16,6 +16,9 @@ class HttpClient;
 
 enum class ProgressState { pbsNormal, pbsPaused, pbsError };
 
+/// The direction of a transfer an HTTP client reports: its clients only read.
+enum TWorkMode { wmRead, wmWrite };
+
 /// A progress bar: range 0 to Max, a position it clamps into that range
 /// itself, and a state. None of the setters fails.
 class ProgressBarControl {
@@ -60,6 +63,15 @@ public:
     virtual void SetPrevimPicture(const JpegPicture& picture) = 0;
     virtual void SetSpeedButton3Enabled(bool enabled) = 0;  // "Open Picture"
     virtual void SetSpeedButton4Enabled(bool enabled) = 0;  // "Delete File"
+
+    /// The transfer-progress handlers the picture client and the preview
+    /// client report to (TransferProgress.h attaches them): the begin event
+    /// once per response body with its declared length, the progress event
+    /// with the running total. Each drives ProgressBar2 by the rules of
+    /// TransferProgress.h and reads neither the sender nor the mode; an
+    /// exception fails the request that reported it.
+    virtual void IdHTTPWorkBegin(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCountMax) = 0;
+    virtual void IdHTTPWork(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCount) = 0;
 
     /// The modal input box: caption, prompt and an edit field holding `text`,
     /// all of it selected; OK (default) and Cancel (also Esc). Returns when it

@@ -64,7 +64,7 @@ void Button1Click(MainWindowControls& ui, Services& services)
         {
             std::unique_ptr<HttpClient> pictureClient = services.NewHttpClient();
             ClientField field(ui.IdHTTP1, *pictureClient);
-            AttachTransferHandlers(*pictureClient, ui.ProgressBar2());
+            AttachTransferHandlers(*pictureClient, ui);
             Bytes response;
 
             ui.ProgressBar1().SetPosition(50);

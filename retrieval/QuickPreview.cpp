@@ -72,7 +72,7 @@ void LoadIMGPreview(MainWindowControls& ui, Services& services)
 {
     std::unique_ptr<HttpClient> client = services.NewHttpClient();
     PreviewClientField field(ui, *client);
-    AttachTransferHandlers(*client, ui.ProgressBar2());
+    AttachTransferHandlers(*client, ui);
     Bytes response;
 
     try {
@@ -86,19 +86,14 @@ void LoadIMGPreview(MainWindowControls& ui, Services& services)
     ui.SetPrevimPicture(JpegPicture::FromBytes(std::move(response)));
 }
 
-void Edit1Change(MainWindowControls& ui, Services& services)
+void Edit1Change(MainWindowControls& ui, const std::function<void()>& loadIMGPreview)
 {
     if (!StartsAutomaticPreview(ui.Edit1Text(), ui.CheckBox4Checked())) return;
     try {
-        LoadIMGPreview(ui, services);
+        loadIMGPreview();
     } catch (...) {
         // The automatic preview never bothers the user.
     }
-}
-
-void previmClick(MainWindowControls& ui, Services& services)
-{
-    LoadIMGPreview(ui, services);
 }
 
 }  // namespace quillane

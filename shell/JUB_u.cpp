@@ -364,9 +364,9 @@ void TForm1::Button2Click(QObject*) { quillane::Button2Click(*this, m_services);
 
 void TForm1::Label6Click(QObject*) { ShowAboutWindow(); }
 
-void TForm1::previmClick(QObject*) { quillane::previmClick(*this, m_services); }
+void TForm1::previmClick(QObject*) { LoadIMGPreview(); }
 
-void TForm1::Edit1Change(QObject*) { quillane::Edit1Change(*this, m_services); }
+void TForm1::Edit1Change(QObject*) { quillane::Edit1Change(*this, [this] { LoadIMGPreview(); }); }
 
 void TForm1::FormKeyDown(QObject*, std::uint16_t& Key, TShiftState)
 {
@@ -378,12 +378,12 @@ void TForm1::Edit1KeyDown(QObject*, std::uint16_t& Key, TShiftState)
     if (Key == VK_F1) ShowAboutWindow();
 }
 
-void TForm1::IdHTTPWorkBegin(QObject*, TWorkMode, std::int64_t AWorkCountMax)
+void TForm1::IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t AWorkCountMax)
 {
     quillane::IdHTTPWorkBegin(*ProgressBar2, AWorkCountMax);
 }
 
-void TForm1::IdHTTPWork(QObject*, TWorkMode, std::int64_t AWorkCount) { quillane::IdHTTPWork(*ProgressBar2, AWorkCount); }
+void TForm1::IdHTTPWork(HttpClient*, TWorkMode, std::int64_t AWorkCount) { quillane::IdHTTPWork(*ProgressBar2, AWorkCount); }
 
 void TForm1::LoadIMGPreview() { quillane::LoadIMGPreview(*this, m_services); }
 

@@ -3,6 +3,7 @@
 // the order the core made it, for comparing whole runs.
 
 #include "retrieval/Controls.h"
+#include "retrieval/TransferProgress.h"
 
 #include <algorithm>
 #include <string>
@@ -71,6 +72,8 @@ public:
     void SetStateCaption(const String& caption) override { stateCaption = caption; log.push_back("state " + StringToUtf8(caption)); }
     ProgressBarControl& ProgressBar1() override { return bar1; }
     ProgressBarControl& ProgressBar2() override { return bar2; }
+    void IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t max) override { quillane::IdHTTPWorkBegin(bar2, max); }
+    void IdHTTPWork(HttpClient*, TWorkMode, std::int64_t count) override { quillane::IdHTTPWork(bar2, count); }
     void SetPrevimPicture(const JpegPicture& picture) override
     {
         previm = picture;
