@@ -370,12 +370,12 @@ void TForm1::Edit1Change(QObject*) { quillane::Edit1Change(*this, [this] { LoadI
 
 void TForm1::FormKeyDown(QObject*, std::uint16_t& Key, TShiftState)
 {
-    if (Key == VK_F1) ShowAboutWindow();
+    if (Key == VirtualKey::F1) ShowAboutWindow();
 }
 
 void TForm1::Edit1KeyDown(QObject*, std::uint16_t& Key, TShiftState)
 {
-    if (Key == VK_F1) ShowAboutWindow();
+    if (Key == VirtualKey::F1) ShowAboutWindow();
 }
 
 void TForm1::IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t AWorkCountMax)
