@@ -301,6 +301,18 @@ TForm1::TForm1(Services& services, MonthClock monthNow)
     ProgressBar2->SetMax(100);
     ProgressBar2->SetPosition(0);
 
+    // What a screen reader speaks for each control. Labels, buttons, options
+    // and group boxes speak their own texts, the status line its current one;
+    // a captioned control speaks its caption label's text, and the pictures
+    // the names given here. Nothing of this shows or takes the focus.
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(ProgressBar1);
+    Label7->setBuddy(ProgressBar2);
+    previm->setAccessibleName(GroupBox1->title());
+    previm->setAccessibleDescription(previm->toolTip());
+    Image1->setAccessibleName(QStringLiteral("Logo"));
+    Image2->setAccessibleName(QStringLiteral("Seasonal logo"));
+
     setTabOrder(Edit1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
