@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include "ConnectionCache.h"
 #include "CurlLibrary.h"
 #include "Errors.h"
 #include "PageText.h"
@@ -288,16 +289,14 @@ void SetOpt(CURL* easy, CURLoption option, T value)
     if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(Curl().easy_strerror(rc)));
 }
 
+// Whether the connection stands and the request is on its way. The time to
+// the start of the transfer is set for a connection kept from an earlier
+// request too, which has no connect or handshake time of its own.
 bool IsConnected(CURL* easy)
 {
-    curl_off_t connect = 0;
-    curl_off_t appConnect = 0;
-    Curl().easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connect);
-    Curl().easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &appConnect);
-    char* scheme = nullptr;
-    Curl().easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
-    const bool secure = scheme && IEquals(scheme, "https");
-    return secure ? appConnect > 0 : connect > 0;
+    curl_off_t pretransfer = 0;
+    Curl().easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    return pretransfer > 0;
 }
 
 }  // namespace
@@ -359,6 +358,7 @@ Bytes HttpClient::Perform(const String& url)
     SetOpt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
     SetOpt(easy, CURLOPT_NOSIGNAL, 1L);
     SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
+    if (m_settings.connections) SetOpt(easy, CURLOPT_SHARE, static_cast<CURLSH*>(m_settings.connections->ShareHandle()));
 
     SetOpt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
     SetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -32,6 +32,8 @@
 
 namespace quillane {
 
+class ConnectionCache;
+
 struct HttpSettings {
     /// PEM text of the trusted root certificates; empty: the system's store.
     std::string trustedRootsPem;
@@ -42,6 +44,9 @@ struct HttpSettings {
     /// The whole request, connection included, fails once it has run this
     /// long: a server that sends a byte now and then never stalls.
     std::chrono::milliseconds requestTimeout{120000};
+    /// Connections kept between requests (ConnectionCache.h); none: each
+    /// request connects anew, and its connection closes when it ends.
+    std::shared_ptr<ConnectionCache> connections;
 };
 
 /// Called again and again while a request waits for the network, on the thread
