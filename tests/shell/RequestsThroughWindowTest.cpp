@@ -62,6 +62,18 @@ class RequestsThroughWindowTest : public QObject {
     TForm1& Form() { return *m_windows.Form1; }
     QString Link() const { return QString::fromStdString(m_standIn->Origin() + "/watch?v=abc"); }
     std::string ImageLink() const { return m_standIn->Origin() + "/vi/abc/maxresdefault.jpg"; }
+    // The link in the field, no preview, and a picture answer that waits a
+    // while after its headers, so that events arrive during the request.
+    void LinkWithASlowPicture()
+    {
+        Form().CheckBox4->setChecked(true);
+        Form().Edit1->setText(Link());
+        StandInResponse slow;
+        slow.headers = {{"Content-Type", "image/jpeg"}};
+        slow.body = m_picture;
+        slow.stallAfterHeaders = std::chrono::milliseconds(300);
+        m_standIn->Serve("/vi/abc/maxresdefault.jpg", slow);
+    }
 
 private slots:
     void initTestCase() { PrepareApplication(); }
@@ -162,13 +174,7 @@ private slots:
 
     void inputDuringARequestIsHandledAfterIt()
     {
-        Form().CheckBox4->setChecked(true);
-        Form().Edit1->setText(Link());
-        StandInResponse slow;
-        slow.headers = {{"Content-Type", "image/jpeg"}};
-        slow.body = m_picture;
-        slow.stallAfterHeaders = std::chrono::milliseconds(300);
-        m_standIn->Serve("/vi/abc/maxresdefault.jpg", slow);
+        LinkWithASlowPicture();
 
         // Fires from inside the request's wait: the window keeps handling
         // events other than input while it waits.
@@ -199,13 +205,7 @@ private slots:
 
     void keysDuringARequestWaitAndAreHandledAfterIt()
     {
-        Form().CheckBox4->setChecked(true);
-        Form().Edit1->setText(Link());
-        StandInResponse slow;
-        slow.headers = {{"Content-Type", "image/jpeg"}};
-        slow.body = m_picture;
-        slow.stallAfterHeaders = std::chrono::milliseconds(300);
-        m_standIn->Serve("/vi/abc/maxresdefault.jpg", slow);
+        LinkWithASlowPicture();
 
         // Typed into the link field while the picture request waits: a letter,
         // F1, and a key without a handler's code.
