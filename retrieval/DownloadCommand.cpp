@@ -12,6 +12,19 @@ constexpr char16_t kImageMarker[] = u"og:image\" content=\"";
 constexpr char16_t kTitleMarker[] = u"og:title\" content=\"";
 constexpr char16_t kQuote[] = u"\"";
 
+// Holds a chosen file name (Services::ClaimFileName) until the save has ended.
+class HeldFileName {
+public:
+    HeldFileName(Services& services, String name) : m_services(services), m_name(std::move(name)) {}
+    ~HeldFileName() { m_services.ReleaseFileName(m_name); }
+    HeldFileName(const HeldFileName&) = delete;
+    HeldFileName& operator=(const HeldFileName&) = delete;
+
+private:
+    Services& m_services;
+    String m_name;
+};
+
 // Points a window field at a client for as long as the client exists.
 class ClientField {
 public:
@@ -71,8 +84,11 @@ void Button1Click(MainWindowControls& ui, Services& services)
             ui.SetStateCaption(u"obtaining file name");
 
             const bool downloadsOption = ui.CheckBox3Checked();
-            fileName = ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
+            fileName = services.ClaimFileName([&] {
+                return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
                                       services.FileExistsProbe(downloadsOption ? downloadsFolder : String()));
+            });
+            const HeldFileName held(services, fileName);
 
             ui.SetStateCaption(u"Attempting Download");
             pictureClient->Get(thumbnailLink, response);
