@@ -9,7 +9,6 @@
 #include "platform/PageText.h"
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/FileNaming.h"
-#include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Parse.h"
 #include "retrieval/QuickPreview.h"
 #include "retrieval/Services.h"
@@ -63,7 +62,7 @@ void BM_Quillane_Download(benchmark::State& state)
         }
         // Each run finds the same empty folder: image1.jpg again, after all 1000 checks.
         state.PauseTiming();
-        std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
+        std::remove(StringToUtf8(window.LastSuccessDownloaded).c_str());
         state.ResumeTiming();
     }
 }
@@ -205,7 +204,7 @@ void BM_Trust_DownloadAndPreview(benchmark::State& state)
             break;
         }
         state.PauseTiming();
-        std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
+        std::remove(StringToUtf8(window.LastSuccessDownloaded).c_str());
         state.ResumeTiming();
     }
 }

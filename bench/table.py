@@ -111,6 +111,28 @@ for kind, target in (("page", 3.0), ("picture", 1.2)):
     notes.append(f"{kind} memory grows by {slope:.2f}n from 1 to 50 MB; the part that does not grow "
                  f"with the body is {extras[1] - slope:+.1f} MiB")
 
+
+
+def batch(name):
+    """(seconds, peak MiB) of each run, as /usr/bin/time wrote them."""
+    return [(float(t), int(k) / 1024) for t, k in (line.split() for line in (out / name).read_text().splitlines())]
+
+
+bq = batch("batch-quillane.txt")
+bs = batch("batch-script.txt")
+bc = batch("batch-quillane-closing.txt")
+qt = figure([t for t, _ in bq])
+st = figure([t for t, _ in bs])
+ratio_row("1000 links -j 8 (1 MiB pages), against xargs -P 8 and a curl script", qt, st, "s", 1 / 3)
+peak = max(k for _, k in bq)
+rows.append(("1000 links -j 8, peak resident memory", f"{peak:.1f} MiB", "", "", "<= 64 MiB", "yes" if peak <= 64 else "NO"))
+ct = figure([t for t, _ in bc])
+served = {m: (out / f"batch-{m}.served").read_text().split() for m in ("keep", "close")}
+notes.append(f"lists of links: quillane-get is {st[0] / qt[0]:.1f}x the curl script's speed; with connections kept "
+             f"alive its {served['keep'][0]} requests went over {served['keep'][3]} connections; against a stand-in "
+             f"that closes each one ({served['close'][3]} connections) it takes {ct[0]:.3g} s ±{ct[1]:.0f}%, "
+             f"{(ct[0] / qt[0] - 1) * 100:.0f}% longer")
+
 header = ("row", "Quillane", "floor", "ratio", "target", "met?")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
 for r in [header, tuple("-" * w for w in widths)] + rows:

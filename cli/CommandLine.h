@@ -7,22 +7,37 @@
 
 namespace quillane {
 
+/// Where links come from, in the order the arguments give them.
+struct LinkSource {
+    enum class Kind { Link, BatchFile } kind;
+    std::string text;  // the link, or the batch file's name ("-": standard input)
+
+    bool operator==(const LinkSource&) const = default;
+};
+
 struct CommandLine {
-    std::vector<std::string> links;
+    std::vector<LinkSource> sources;
     bool titleName = false;  // --title-name: name the file after the video title
     bool downloads = false;  // --downloads: save into the Downloads folder
     bool showLink = false;   // --show-link: print the thumbnail link
+    bool json = false;       // --json: one JSON object per link instead of the text lines
+    int jobs = 1;            // -j N, --jobs N: links at once
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
     bool help = false;
     bool version = false;
 };
 
-/// Parses argv[1..]. Options may stand anywhere; "--" ends them; "--ca-file"
-/// takes the next argument or "--ca-file=FILE". Returns the error text for an
-/// unknown option, a missing value or no link (unless --help or --version).
+/// The most links that run at once.
+inline constexpr int kMaxJobs = 64;
+
+/// Parses argv[1..]. Options may stand anywhere; "--" ends them; "-" alone is
+/// a link. An option with a value takes the next argument, or the rest of the
+/// same one: "--ca-file=FILE", "--batch-file=FILE", "--jobs=N", "-aFILE",
+/// "-jN". Returns the error text for an unknown option, a missing or bad
+/// value, or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 
-/// The --help text.
+/// The --help text: plain, one option to a line, each starting with its names.
 std::string UsageText();
 
 }  // namespace quillane

@@ -1,6 +1,7 @@
 #include "ConsoleWindow.h"
 
 #include "platform/Errors.h"
+#include "retrieval/TransferProgress.h"
 
 #include <algorithm>
 
@@ -40,21 +41,47 @@ void ConsoleProgressBar::Finish()
     m_drawn = false;
 }
 
+void ConsoleWindow::Line(const std::string& text)
+{
+    if (!m_out) {
+        m_held += text;
+        m_held += '\n';
+        return;
+    }
+    std::fprintf(m_out, "%s\n", text.c_str());
+    std::fflush(m_out);
+}
+
 void ConsoleWindow::SetStateCaption(const String& caption)
 {
     m_bar2.Finish();
-    std::fprintf(m_out, "%s\n", StringToUtf8(caption).c_str());
-    std::fflush(m_out);
-    if (caption == u"Currently: Finished Download Sucessfully") m_succeeded = true;
+    if (m_style.stageLines) Line(StringToUtf8(caption));
+}
+
+void ConsoleWindow::IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t AWorkCountMax)
+{
+    quillane::IdHTTPWorkBegin(m_bar2, AWorkCountMax);
+}
+
+void ConsoleWindow::IdHTTPWork(HttpClient*, TWorkMode, std::int64_t AWorkCount)
+{
+    quillane::IdHTTPWork(m_bar2, AWorkCount);
 }
 
 void ConsoleWindow::InputBox(const String&, const String&, const String& text)
 {
-    std::fprintf(m_out, "Thumbnail Link: %s\n", StringToUtf8(text).c_str());
+    if (m_style.stageLines) Line("Thumbnail Link: " + StringToUtf8(text));
 }
 
-void ConsoleWindow::DownloadFailed(std::exception_ptr failure) noexcept
+void ConsoleWindow::DownloadSucceeded(const DownloadOutcome& outcome) noexcept
 {
+    m_succeeded = true;
+    m_outcome = outcome;
+}
+
+void ConsoleWindow::DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept
+{
+    m_outcome = soFar;
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {

@@ -34,16 +34,28 @@ private:
     ProgressState m_state = ProgressState::pbsNormal;
 };
 
+/// One link's run of the Download command.
 class ConsoleWindow : public MainWindowControls {
 public:
-    ConsoleWindow(std::FILE* out, std::FILE* err, bool terminal) : m_out(out), m_err(err), m_bar2(err, terminal) {}
+    struct Style {
+        /// The status texts, and with showLink "Thumbnail Link: ...", as lines.
+        bool stageLines = true;
+        /// The transfer bar, drawn on the error output.
+        bool progressBar = false;
+    };
+
+    /// The lines go to `out` as they come; with `out` null they are kept for
+    /// HeldLines() instead.
+    ConsoleWindow(std::FILE* out, std::FILE* err, Style style) : m_out(out), m_style(style), m_bar2(err, style.progressBar) {}
 
     String link;
     bool titleName = false, showLink = false, downloads = false;
 
     bool Succeeded() const { return m_succeeded; }
+    /// Why the run failed: the text of the innermost failure.
     const std::string& FailureText() const { return m_failure; }
-    void Reset() { m_succeeded = false; m_failure.clear(); }
+    const DownloadOutcome& Outcome() const { return m_outcome; }
+    const std::string& HeldLines() const { return m_held; }
 
     String Edit1Text() const override { return link; }
     bool CheckBox1Checked() const override { return titleName; }
@@ -56,16 +68,23 @@ public:
     void SetPrevimPicture(const JpegPicture&) override {}
     void SetSpeedButton3Enabled(bool) override {}
     void SetSpeedButton4Enabled(bool) override {}
+    void IdHTTPWorkBegin(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCountMax) override;
+    void IdHTTPWork(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCount) override;
     void InputBox(const String& caption, const String& prompt, const String& text) override;
-    void DownloadFailed(std::exception_ptr failure) noexcept override;
+    void DownloadSucceeded(const DownloadOutcome& outcome) noexcept override;
+    void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept override;
 
 private:
+    void Line(const std::string& text);
+
     std::FILE* m_out;
-    std::FILE* m_err;
+    Style m_style;
     ConsoleProgressBar m_bar1{nullptr, false};
     ConsoleProgressBar m_bar2;
+    std::string m_held;
     bool m_succeeded = false;
     std::string m_failure;
+    DownloadOutcome m_outcome;
 };
 
 }  // namespace quillane

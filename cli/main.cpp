@@ -1,16 +1,14 @@
 // quillane-get: the Download command for scripts and machines without a desktop.
 
+#include "Batch.h"
 #include "CommandLine.h"
-#include "ConsoleWindow.h"
+#include "ExitGate.h"
+#include "LinkList.h"
 #include "Version.h"
 
 #include "platform/FileSystem.h"
-#include "platform/Paths.h"
-#include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,22 +25,6 @@
 using namespace quillane;
 
 namespace {
-
-std::string SavedHostPath(const String& windowsPath)
-{
-    std::error_code ec;
-#ifdef _WIN32
-    // From the UTF-16 text itself: a narrow path would be read in the ANSI code
-    // page, and titles often hold characters outside it.
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(windowsPath), ec);
-    if (ec) return StringToUtf8(windowsPath);
-    const std::u8string normal = p.lexically_normal().u8string();
-    return std::string(normal.begin(), normal.end());
-#else
-    std::filesystem::path p = std::filesystem::absolute(HostPath(windowsPath), ec);
-    return ec ? HostPath(windowsPath) : p.lexically_normal().string();
-#endif
-}
 
 #ifdef _WIN32
 // argv is in the ANSI code page, which loses every character outside it: the
@@ -104,10 +86,24 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    EndOnInterrupt();
+    std::vector<std::string> links;
+    std::string reading;
+    try {
+        links = CollectLinks(options.sources, [&reading](const std::string& name) {
+            reading = name == "-" ? "standard input" : name;
+            return ReadBatchFile(name);
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", reading.c_str(), e.what());
+        return 2;
+    }
+
     PlatformServices services;
     if (!options.caFile.empty()) {
         try {
-            const Bytes pem = ReadFileBytes(Utf8ToString(options.caFile));
+            // A path from the command line is the host's own, used as given.
+            const Bytes pem = ReadHostFileBytes(options.caFile);
             services.httpSettings.trustedRootsPem.assign(pem.begin(), pem.end());
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", options.caFile.c_str(), e.what());
@@ -115,23 +111,15 @@ int main(int argc, char** argv)
         }
     }
 
-    ConsoleWindow window(stdout, stderr, isatty(fileno(stderr)) != 0);
-    window.titleName = options.titleName;
-    window.downloads = options.downloads;
-    window.showLink = options.showLink;
+    BatchSettings settings;
+    settings.titleName = options.titleName;
+    settings.downloads = options.downloads;
+    settings.showLink = options.showLink;
+    settings.json = options.json;
+    settings.jobs = options.jobs;
+    settings.progressBar = isatty(fileno(stderr)) != 0;
 
-    int failures = 0;
-    for (const std::string& link : options.links) {
-        window.Reset();
-        window.link = Utf8ToString(link);
-        Button1Click(window, services);
-        if (window.Succeeded()) {
-            std::printf("%s\n", SavedHostPath(LastSuccessDownloaded).c_str());
-        } else {
-            ++failures;
-            std::fprintf(stderr, "quillane-get: %s: %s\n", link.c_str(), window.FailureText().c_str());
-        }
-        std::fflush(stdout);
-    }
+    const int failures = SaveThumbnails(links, settings, services, stdout, stderr);
+    std::fflush(stdout);
     return failures == 0 ? 0 : 1;
 }

@@ -31,6 +31,9 @@ namespace quillane {
     X(multi_poll)                  \
     X(multi_info_read)             \
     X(multi_strerror)              \
+    X(share_init)                  \
+    X(share_setopt)                \
+    X(share_cleanup)               \
     X(slist_append)                \
     X(slist_free_all)              \
     X(url)                         \

@@ -218,6 +218,12 @@ Bytes ReadFileBytes(const String& path)
     return bytes;
 }
 
+Bytes ReadHostFileBytes(const std::string& hostPath)
+{
+    // A Windows path is a host path already.
+    return ReadFileBytes(Utf8ToString(hostPath));
+}
+
 bool RemoveFile(const String& path)
 {
     return DeleteFileW(WidePath(path).c_str()) != 0;
@@ -378,7 +384,11 @@ void SaveBytesToFile(const Bytes& bytes, const String& path)
 
 Bytes ReadFileBytes(const String& path)
 {
-    std::string host = HostPath(path);
+    return ReadHostFileBytes(HostPath(path));
+}
+
+Bytes ReadHostFileBytes(const std::string& host)
+{
     FileDescriptor fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) RaiseForErrno(errno, host);
     struct stat st {};

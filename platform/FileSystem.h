@@ -41,6 +41,10 @@ void SaveBytesToFile(const Bytes& bytes, const String& path);
 
 /// Reads a whole file. Raises EInOutError.
 Bytes ReadFileBytes(const String& path);
+/// ReadFileBytes for a path of the host as a user names it (UTF-8), such as
+/// a file given on a command line: used as it is, never translated from the
+/// Windows form, so "\" stays a plain character outside Windows.
+Bytes ReadHostFileBytes(const std::string& hostPath);
 
 /// Deletes a file; returns false when it could not (the callers do not look).
 bool RemoveFile(const String& path);

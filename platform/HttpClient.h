@@ -40,6 +40,8 @@ namespace quillane {
 /// below what a machine running the program can spare.
 inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
 
+class ConnectionCache;
+
 struct HttpSettings {
     /// PEM text of the trusted root certificates; empty: the system's store.
     std::string trustedRootsPem;
@@ -67,6 +69,10 @@ struct HttpSettings {
     /// as soon as the bytes received pass it. Meanwhile the body's buffer never
     /// grows past this size.
     std::int64_t maxBodyBytes = kMaxBodyBytes;
+
+    /// Connections kept between requests (ConnectionCache.h); none: each
+    /// request connects anew, and its connection closes when it ends.
+    std::shared_ptr<ConnectionCache> connections;
 };
 
 class HttpClient {

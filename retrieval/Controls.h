@@ -5,13 +5,19 @@
 #include "platform/JpegPicture.h"
 #include "platform/Text.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace quillane {
 
 class HttpClient;
 
 enum class ProgressState { pbsNormal, pbsPaused, pbsError };
+
+/// The direction of a transfer an HTTP client reports: its clients only read.
+enum TWorkMode { wmRead, wmWrite };
 
 /// A progress bar: range 0 to Max, a position it clamps into that range
 /// itself, and a state. None of the setters fails.
@@ -24,6 +30,18 @@ public:
     virtual int Max() const = 0;
     virtual int Position() const = 0;
     virtual ProgressState State() const = 0;
+};
+
+/// What one run of the Download command found and wrote, as far as it came.
+struct DownloadOutcome {
+    /// og:image and og:title of the page; empty until the page was read.
+    std::optional<String> thumbnailLink;
+    std::optional<String> title;
+    /// The file written, in the form LastSuccessDownloaded records, and its
+    /// size; empty until the picture was saved. A run can fail after the save
+    /// (a body that is no JPEG), and the file then stays on disk.
+    std::optional<String> file;
+    std::size_t bytes = 0;
 };
 
 /// The main window's controls as the Download command, the quick preview and
@@ -46,14 +64,32 @@ public:
     virtual void SetSpeedButton3Enabled(bool enabled) = 0;  // "Open Picture"
     virtual void SetSpeedButton4Enabled(bool enabled) = 0;  // "Delete File"
 
+    /// The transfer-progress handlers the picture client and the preview
+    /// client report to (TransferProgress.h attaches them): the begin event
+    /// once per response body with its declared length, the progress event
+    /// with the running total. Each drives ProgressBar2 by the rules of
+    /// TransferProgress.h and reads neither the sender nor the mode; an
+    /// exception fails the request that reported it.
+    virtual void IdHTTPWorkBegin(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCountMax) = 0;
+    virtual void IdHTTPWork(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCount) = 0;
+
     /// The modal input box: caption, prompt and an edit field holding `text`,
     /// all of it selected; OK (default) and Cancel (also Esc). Returns when it
     /// has closed; what the user typed is not used.
     virtual void InputBox(const String& caption, const String& prompt, const String& text) = 0;
 
-    /// Told, after the failure steps, why a Download run failed. The window
-    /// shows nothing more than the status line; a console front end prints it.
-    virtual void DownloadFailed(std::exception_ptr failure) noexcept {}
+    /// Told how a Download run ended, after its last step: success once the
+    /// saved picture is shown and the buttons are enabled, failure after the
+    /// failure steps, with why. The window shows nothing more than the status
+    /// line; a console front end prints them.
+    virtual void DownloadSucceeded(const DownloadOutcome& outcome) noexcept {}
+    virtual void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept {}
+
+    /// The picture the Download command saved and showed last: the Downloads
+    /// folder path + file name, or a bare file name in the current folder.
+    /// Empty at start, set only by the Download command, read by the saved-file
+    /// actions; it lives as long as the window and nothing clears it.
+    String LastSuccessDownloaded;
 
     /// The HTTP clients of the request under way, empty otherwise: the page
     /// client, the picture client and the preview client.

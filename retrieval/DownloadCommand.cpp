@@ -2,7 +2,6 @@
 
 #include "ClientField.h"
 #include "FileNaming.h"
-#include "LastSuccessDownloaded.h"
 #include "Parse.h"
 #include "TransferProgress.h"
 
@@ -13,6 +12,19 @@ namespace {
 constexpr char16_t kImageMarker[] = u"og:image\" content=\"";
 constexpr char16_t kTitleMarker[] = u"og:title\" content=\"";
 constexpr char16_t kQuote[] = u"\"";
+
+// Holds a chosen file name (Services::ClaimFileName) until the save has ended.
+class HeldFileName {
+public:
+    HeldFileName(Services& services, String name) : m_services(services), m_name(std::move(name)) {}
+    ~HeldFileName() { m_services.ReleaseFileName(m_name); }
+    HeldFileName(const HeldFileName&) = delete;
+    HeldFileName& operator=(const HeldFileName&) = delete;
+
+private:
+    Services& m_services;
+    String m_name;
+};
 
 void Fail(MainWindowControls& ui)
 {
@@ -29,6 +41,7 @@ void Button1Click(MainWindowControls& ui, Services& services)
     ui.ProgressBar1().SetState(ProgressState::pbsNormal);
     ui.ProgressBar1().SetPosition(10);
 
+    DownloadOutcome outcome;
     try {
         String page;
         {
@@ -41,6 +54,8 @@ void Button1Click(MainWindowControls& ui, Services& services)
         const String thumbnailLink = Parse(page, kImageMarker, kQuote);
         const String title = Parse(page, kTitleMarker, kQuote);
         page = String();  // the page is not needed past this point; it may be large
+        outcome.thumbnailLink = thumbnailLink;
+        outcome.title = title;
 
         if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", thumbnailLink);
         ui.ProgressBar1().SetPosition(30);
@@ -51,25 +66,30 @@ void Button1Click(MainWindowControls& ui, Services& services)
         {
             std::unique_ptr<HttpClient> pictureClient = services.NewHttpClient();
             ClientField field(ui.IdHTTP1, *pictureClient);
-            AttachTransferHandlers(*pictureClient, ui.ProgressBar2());
+            AttachTransferHandlers(*pictureClient, ui);
             Bytes response;
 
             ui.ProgressBar1().SetPosition(50);
             ui.SetStateCaption(u"obtaining file name");
 
             const bool downloadsOption = ui.CheckBox3Checked();
-            fileName = ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
+            fileName = services.ClaimFileName([&] {
+                return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
                                       services.FileExistsProbe(downloadsOption ? downloadsFolder : String()));
+            });
+            const HeldFileName held(services, fileName);
 
             ui.SetStateCaption(u"Attempting Download");
             pictureClient->Get(thumbnailLink, response);
             services.SaveToFile(response, fileName);
+            outcome.file = fileName;
+            outcome.bytes = response.size();
             ui.ProgressBar1().SetPosition(70);
         }
 
         ui.ProgressBar1().SetPosition(100);
         ui.SetPrevimPicture(services.LoadPictureFromFile(fileName));
-        LastSuccessDownloaded = fileName;
+        ui.LastSuccessDownloaded = fileName;
         ui.SetSpeedButton4Enabled(true);
         ui.SetSpeedButton3Enabled(true);
         ui.SetStateCaption(u"Currently: Finished Download Sucessfully");
@@ -77,8 +97,10 @@ void Button1Click(MainWindowControls& ui, Services& services)
         // Every failure of the guarded steps ends here and only here; its text
         // is never shown in the window.
         Fail(ui);
-        ui.DownloadFailed(std::current_exception());
+        ui.DownloadFailed(std::current_exception(), outcome);
+        return;
     }
+    ui.DownloadSucceeded(outcome);
 }
 
 }  // namespace quillane

@@ -8,10 +8,11 @@ namespace quillane {
 /// The Download command. Reads the link and the options from the controls,
 /// fetches the page, cuts out og:image and og:title, chooses the file, fetches
 /// the picture into memory (ProgressBar2 following), saves it, shows it,
-/// records it in LastSuccessDownloaded and enables "Delete File" then "Open
+/// records it in ui.LastSuccessDownloaded and enables "Delete File" then "Open
 /// Picture". Status texts and ProgressBar1 report each stage; any failure after
 /// the first three steps ends in "Currently: Stopped due to error", position
-/// 100 and pbsError, and nothing leaves the command.
+/// 100 and pbsError, and nothing leaves the command. The run ends by telling
+/// the controls its outcome: DownloadSucceeded or DownloadFailed.
 void Button1Click(MainWindowControls& ui, Services& services);
 
 }  // namespace quillane

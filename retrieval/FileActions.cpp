@@ -1,7 +1,6 @@
 #include "FileActions.h"
 
 #include "FileNaming.h"
-#include "LastSuccessDownloaded.h"
 
 namespace quillane {
 
@@ -13,12 +12,12 @@ void OpDirClick(MainWindowControls& ui, Services& services)
 
 void Button2Click(MainWindowControls& ui, Services& services)
 {
-    services.ShellOpen(LastSuccessDownloaded);
+    services.ShellOpen(ui.LastSuccessDownloaded);
 }
 
 void Button3Click(MainWindowControls& ui, Services& services)
 {
-    if (services.FileExists(LastSuccessDownloaded)) services.RemoveFile(LastSuccessDownloaded);
+    if (services.FileExists(ui.LastSuccessDownloaded)) services.RemoveFile(ui.LastSuccessDownloaded);
     ui.SetSpeedButton4Enabled(false);
     ui.SetSpeedButton3Enabled(false);
 }

@@ -10,10 +10,10 @@ namespace quillane {
 /// EOSError from the user name leaves, and nothing opens), else ".\".
 void OpDirClick(MainWindowControls& ui, Services& services);
 
-/// "Open Picture": asks the shell to open LastSuccessDownloaded unchanged.
+/// "Open Picture": asks the shell to open ui.LastSuccessDownloaded unchanged.
 void Button2Click(MainWindowControls& ui, Services& services);
 
-/// "Delete File": deletes the file at LastSuccessDownloaded when one exists,
+/// "Delete File": deletes the file at ui.LastSuccessDownloaded when one exists,
 /// then disables "Delete File" and "Open Picture" whatever happened.
 void Button3Click(MainWindowControls& ui, Services& services);
 

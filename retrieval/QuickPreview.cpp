@@ -61,7 +61,7 @@ void LoadIMGPreview(MainWindowControls& ui, Services& services)
 {
     std::unique_ptr<HttpClient> client = services.NewHttpClient();
     ClientField field(ui.LKIm, *client);
-    AttachTransferHandlers(*client, ui.ProgressBar2());
+    AttachTransferHandlers(*client, ui);
     Bytes response;
 
     try {
@@ -75,19 +75,14 @@ void LoadIMGPreview(MainWindowControls& ui, Services& services)
     ui.SetPrevimPicture(JpegPicture::FromBytes(std::move(response)));
 }
 
-void Edit1Change(MainWindowControls& ui, Services& services)
+void Edit1Change(MainWindowControls& ui, const std::function<void()>& loadIMGPreview)
 {
     if (!StartsAutomaticPreview(ui.Edit1Text(), ui.CheckBox4Checked())) return;
     try {
-        LoadIMGPreview(ui, services);
+        loadIMGPreview();
     } catch (...) {
         // The automatic preview never bothers the user.
     }
-}
-
-void previmClick(MainWindowControls& ui, Services& services)
-{
-    LoadIMGPreview(ui, services);
 }
 
 }  // namespace quillane

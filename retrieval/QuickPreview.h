@@ -4,6 +4,8 @@
 #include "Controls.h"
 #include "Services.h"
 
+#include <functional>
+
 namespace quillane {
 
 /// True when a text change starts a preview: CheckBox4 unchecked and the text's
@@ -20,17 +22,15 @@ String VideoIdFromLink(StringView link);
 /// "https://" + host + "/vi/" + id + "/maxresdefault.jpg".
 String ThumbnailAddress(StringView host, StringView videoId);
 
-/// Fetches the thumbnail of Edit1's link into previm. A failed request ends
-/// silently and previm keeps its picture; a body that is not a JPEG raises
-/// EJPEGError (code 53) with previm unchanged; an empty 2xx body replaces the
-/// picture by the empty one.
+/// The work of the window's LoadIMGPreview: fetches the thumbnail of Edit1's
+/// link into previm. A failed request ends silently and previm keeps its
+/// picture; a body that is not a JPEG raises EJPEGError (code 53) with previm
+/// unchanged; an empty 2xx body replaces the picture by the empty one. A click
+/// on previm runs it whatever CheckBox4 says, and lets its exceptions leave.
 void LoadIMGPreview(MainWindowControls& ui, Services& services);
 
-/// Text changed: StartsAutomaticPreview, then LoadIMGPreview with every
-/// exception swallowed.
-void Edit1Change(MainWindowControls& ui, Services& services);
-
-/// Click on previm: LoadIMGPreview whatever CheckBox4 says; exceptions leave.
-void previmClick(MainWindowControls& ui, Services& services);
+/// Text changed: when StartsAutomaticPreview, runs `loadIMGPreview` (the
+/// window's LoadIMGPreview) with every exception swallowed.
+void Edit1Change(MainWindowControls& ui, const std::function<void()>& loadIMGPreview);
 
 }  // namespace quillane

@@ -36,6 +36,15 @@ public:
     virtual void ShellOpen(const String& path) = 0;
     /// The video service's thumbnail host, "i.ytimg.com" unless set otherwise.
     virtual String ThumbnailHost() const = 0;
+
+    /// Chooses the file a picture goes to: runs `choose` (which asks
+    /// FileExistsProbe) and returns its name, which the caller then holds
+    /// until it calls ReleaseFileName with it, once the save has ended or
+    /// failed. A front end that runs several commands at once makes the choice
+    /// and the hold one step, and counts held names as taken, so that no two
+    /// commands pick the same free name. The default holds nothing.
+    virtual String ClaimFileName(const std::function<String()>& choose) { return choose(); }
+    virtual void ReleaseFileName(const String& name) noexcept {}
 };
 
 /// The real platform.

@@ -29,10 +29,10 @@ void IdHTTPWork(ProgressBarControl& bar, std::int64_t workCount)
     bar.SetPosition(Low32Signed(workCount));
 }
 
-void AttachTransferHandlers(HttpClient& client, ProgressBarControl& bar)
+void AttachTransferHandlers(HttpClient& client, MainWindowControls& ui)
 {
-    client.OnWorkBegin = [&bar](std::int64_t max) { IdHTTPWorkBegin(bar, max); };
-    client.OnWork = [&bar](std::int64_t count) { IdHTTPWork(bar, count); };
+    client.OnWorkBegin = [&client, &ui](std::int64_t max) { ui.IdHTTPWorkBegin(&client, wmRead, max); };
+    client.OnWork = [&client, &ui](std::int64_t count) { ui.IdHTTPWork(&client, wmRead, count); };
 }
 
 }  // namespace quillane

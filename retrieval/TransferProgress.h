@@ -1,6 +1,6 @@
 #pragma once
-// The transfer-progress handlers shared by the picture client of the Download
-// command and the preview client: they drive ProgressBar2.
+// The rules of the transfer-progress handlers shared by the picture client of
+// the Download command and the preview client: how they drive ProgressBar2.
 
 #include "Controls.h"
 
@@ -16,7 +16,8 @@ void IdHTTPWorkBegin(ProgressBarControl& bar, std::int64_t workCountMax);
 /// Sets the bar's position to the low 32 bits of workCount, signed.
 void IdHTTPWork(ProgressBarControl& bar, std::int64_t workCount);
 
-/// Attaches both handlers to a client, for the given bar.
-void AttachTransferHandlers(HttpClient& client, ProgressBarControl& bar);
+/// Points a client's transfer events at the window's handlers
+/// (MainWindowControls::IdHTTPWorkBegin and IdHTTPWork), the client as sender.
+void AttachTransferHandlers(HttpClient& client, MainWindowControls& ui);
 
 }  // namespace quillane

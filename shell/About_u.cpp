@@ -56,6 +56,10 @@ TAbout::TAbout(QWidget* owner)
 
     Label5 = MakeLabel(this, "Label5", QStringLiteral("<3"), {187, 167});
     Label5->setTextFormat(Qt::PlainText);
+
+    // The labels speak their texts to a screen reader; the pictures these names.
+    Image1->setAccessibleName(QStringLiteral("Logo"));
+    Image2->setAccessibleName(QStringLiteral("About picture"));
 }
 
 void ShowAbout(TAbout& about, const QWidget& mainWindow)

@@ -119,13 +119,6 @@ QPalette CarbonPalette()
 
 }  // namespace
 
-QStringList ThemeNames()
-{
-    QStringList names;
-    for (const Theme& theme : Themes()) names << theme.name;
-    return names;
-}
-
 bool ApplyTheme(QApplication& app, const QString& name)
 {
     for (const Theme& theme : Themes()) {

@@ -2,14 +2,10 @@
 // The built-in visual themes, applied by name.
 
 #include <QString>
-#include <QStringList>
 
 class QApplication;
 
 namespace quillane {
-
-/// The names of the built-in themes.
-QStringList ThemeNames();
 
 /// Applies the theme of that name, compared without regard to case, to the
 /// whole application: every window, control and dialog. A name that names no

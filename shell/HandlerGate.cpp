@@ -91,6 +91,11 @@ bool HandlerBusy()
     return g.depth > 0 || g.waiting > 0;
 }
 
+bool HandlerEntriesWait()
+{
+    return TheGate().waiting > 0;
+}
+
 void ThrowIfNestedHandlerFailed()
 {
     Gate& g = TheGate();

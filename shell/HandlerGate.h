@@ -25,6 +25,9 @@ bool RunHandler(const std::function<void()>& handler);
 /// True while any handler runs or a WaitScope lives.
 bool HandlerBusy();
 
+/// True while a WaitScope lives: a handler entry made now is queued, not run.
+bool HandlerEntriesWait();
+
 /// Rethrows, once, the failure of a handler that ran nested since the last call.
 void ThrowIfNestedHandlerFailed();
 

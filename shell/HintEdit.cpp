@@ -8,6 +8,8 @@ void HintEdit::setHint(const QString& hint)
 {
     m_hint = hint;
     setPlaceholderText(hasFocus() ? QString() : m_hint);
+    // Qt's placeholder is gone while the field is focused; the hint is not.
+    setAccessibleDescription(m_hint);
 }
 
 void HintEdit::focusInEvent(QFocusEvent* event)

@@ -6,7 +6,8 @@ namespace quillane {
 
 /// A one-line edit whose hint is drawn, dimmed, only while the text is empty
 /// and the field does not hold the keyboard focus (Qt's own placeholder also
-/// shows while focused). Its text-changed signal fires for every change.
+/// shows while focused). Its text-changed signal fires for every change. The
+/// hint is also its accessible description, focused or not.
 class HintEdit : public QLineEdit {
     Q_OBJECT
 public:

@@ -23,6 +23,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
+
+#include <memory>
 
 namespace quillane {
 
@@ -133,24 +136,48 @@ private:
         if (event == m_lastControlKey) return true;
         QWidget* focused = QApplication::focusWidget();
         if (focused && focused != &m_form) return true;
-        return KeyDown(event, [this](std::uint16_t& key, TShiftState shift) { m_form.FormKeyDown(&m_form, key, shift); });
+        return KeyDown(&m_form, event, [this](std::uint16_t& key, TShiftState shift) { m_form.FormKeyDown(&m_form, key, shift); });
     }
 
     bool Edit1Key(QKeyEvent* event)
     {
         m_lastControlKey = event;
-        return KeyDown(event, [this](std::uint16_t& key, TShiftState shift) { m_form.Edit1KeyDown(m_form.Edit1, key, shift); });
+        return KeyDown(m_form.Edit1, event,
+                       [this](std::uint16_t& key, TShiftState shift) { m_form.Edit1KeyDown(m_form.Edit1, key, shift); });
     }
 
+    // Returns whether the key is taken from `target`. Handled at once, the
+    // handler decides: a cleared key is taken. During a wait the handler
+    // cannot run yet, and the control must not see the key before it: every
+    // key, with a handler's code or not, is taken and held, so that the keys
+    // typed meanwhile reach handler and control in their order, after the
+    // wait; each goes on to the control after its handler unless cleared.
     template <class Handler>
-    bool KeyDown(QKeyEvent* event, Handler handler)
+    bool KeyDown(QObject* target, QKeyEvent* event, Handler handler)
     {
-        std::uint16_t key = VirtualKeyFromQt(event->key());
-        if (key == 0) return false;
+        if (event == m_replaying) return false;  // a held key's turn at its control
+        const std::uint16_t code = VirtualKeyFromQt(event->key());
+        const bool waits = HandlerEntriesWait();
+        if (code == 0 && !waits) return false;
+
+        auto key = std::make_shared<std::uint16_t>(code);
         const TShiftState shift = ShiftStateFromQt(event->modifiers(), QApplication::mouseButtons());
-        RunHandler([&] { handler(key, shift); });
-        // A handler that clears the key takes it from the control.
-        return key == 0;
+        std::shared_ptr<QKeyEvent> held(waits ? event->clone() : nullptr);
+        RunHandler([this, form = QPointer<TForm1>(&m_form), to = QPointer<QObject>(target), code, key, shift, held,
+                    handler] {
+            if (!form) return;
+            if (code != 0) handler(*key, shift);
+            const bool cleared = code != 0 && *key == 0;
+            if (held && !cleared && to) Replay(*to, *held);
+        });
+        return waits || (code != 0 && *key == 0);
+    }
+
+    void Replay(QObject& target, QKeyEvent& held)
+    {
+        m_replaying = &held;
+        QCoreApplication::sendEvent(&target, &held);
+        m_replaying = nullptr;
     }
 
     bool ClickEvent(QObject* watched, QEvent* event)
@@ -191,6 +218,7 @@ private:
     TForm1& m_form;
     QObject* m_pressed = nullptr;
     const QKeyEvent* m_lastControlKey = nullptr;
+    const QKeyEvent* m_replaying = nullptr;
     bool m_closePending = false;
     bool m_aboutHiddenByMinimize = false;
 };
@@ -273,6 +301,18 @@ TForm1::TForm1(Services& services, MonthClock monthNow)
     ProgressBar2->SetMax(100);
     ProgressBar2->SetPosition(0);
 
+    // What a screen reader speaks for each control. Labels, buttons, options
+    // and group boxes speak their own texts, the status line its current one;
+    // a captioned control speaks its caption label's text, and the pictures
+    // the names given here. Nothing of this shows or takes the focus.
+    Label2->setBuddy(Edit1);
+    Label3->setBuddy(ProgressBar1);
+    Label7->setBuddy(ProgressBar2);
+    previm->setAccessibleName(GroupBox1->title());
+    previm->setAccessibleDescription(previm->toolTip());
+    Image1->setAccessibleName(QStringLiteral("Logo"));
+    Image2->setAccessibleName(QStringLiteral("Seasonal logo"));
+
     setTabOrder(Edit1, CheckBox1);
     setTabOrder(CheckBox1, CheckBox2);
     setTabOrder(CheckBox2, CheckBox3);
@@ -336,26 +376,26 @@ void TForm1::Button2Click(QObject*) { quillane::Button2Click(*this, m_services);
 
 void TForm1::Label6Click(QObject*) { ShowAboutWindow(); }
 
-void TForm1::previmClick(QObject*) { quillane::previmClick(*this, m_services); }
+void TForm1::previmClick(QObject*) { LoadIMGPreview(); }
 
-void TForm1::Edit1Change(QObject*) { quillane::Edit1Change(*this, m_services); }
+void TForm1::Edit1Change(QObject*) { quillane::Edit1Change(*this, [this] { LoadIMGPreview(); }); }
 
 void TForm1::FormKeyDown(QObject*, std::uint16_t& Key, TShiftState)
 {
-    if (Key == VK_F1) ShowAboutWindow();
+    if (Key == VirtualKey::F1) ShowAboutWindow();
 }
 
 void TForm1::Edit1KeyDown(QObject*, std::uint16_t& Key, TShiftState)
 {
-    if (Key == VK_F1) ShowAboutWindow();
+    if (Key == VirtualKey::F1) ShowAboutWindow();
 }
 
-void TForm1::IdHTTPWorkBegin(QObject*, TWorkMode, std::int64_t AWorkCountMax)
+void TForm1::IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t AWorkCountMax)
 {
     quillane::IdHTTPWorkBegin(*ProgressBar2, AWorkCountMax);
 }
 
-void TForm1::IdHTTPWork(QObject*, TWorkMode, std::int64_t AWorkCount) { quillane::IdHTTPWork(*ProgressBar2, AWorkCount); }
+void TForm1::IdHTTPWork(HttpClient*, TWorkMode, std::int64_t AWorkCount) { quillane::IdHTTPWork(*ProgressBar2, AWorkCount); }
 
 void TForm1::LoadIMGPreview() { quillane::LoadIMGPreview(*this, m_services); }
 

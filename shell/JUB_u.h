@@ -31,8 +31,9 @@ class TForm1Binding;
 /// Today's month, 1 to 12; taken once, by FormCreate.
 using MonthClock = std::function<int()>;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
-enum TWorkMode { wmRead, wmWrite };
+/// What FormClose lets a close do: caHide (the default) closes the window and
+/// so ends the program; caNone keeps it open.
+enum TCloseAction { caNone, caHide };
 
 class TForm1 : public QWidget, public ControlsBridge {
     Q_OBJECT
@@ -88,8 +89,11 @@ public:
     void FormKeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
     void Edit1KeyDown(QObject* Sender, std::uint16_t& Key, TShiftState Shift);
 
-    void IdHTTPWorkBegin(QObject* ASender, TWorkMode AWorkMode, std::int64_t AWorkCountMax);
-    void IdHTTPWork(QObject* ASender, TWorkMode AWorkMode, std::int64_t AWorkCount);
+    /// The transfer-progress handlers of the picture and preview clients:
+    /// ProgressBar2 follows each response body.
+    void IdHTTPWorkBegin(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCountMax) override;
+    void IdHTTPWork(HttpClient* ASender, TWorkMode AWorkMode, std::int64_t AWorkCount) override;
+    /// The quick preview, run by Edit1Change and previmClick.
     void LoadIMGPreview();
 
     // MainWindowControls

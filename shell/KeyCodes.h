@@ -18,7 +18,12 @@ enum ShiftFlag : unsigned {
 };
 using TShiftState = unsigned;
 
-inline constexpr std::uint16_t VK_F1 = 112;
+/// The virtual-key codes the handlers compare with. They bear no VK_ names:
+/// <windows.h> defines those as macros, which would rewrite a declaration of
+/// the same name in any file that includes it first.
+namespace VirtualKey {
+inline constexpr std::uint16_t F1 = 112;
+}
 
 /// The virtual-key code of a Qt key: F1..F24 are 112..135, letters and digits
 /// their upper-case ASCII codes, the common editing and modifier keys their

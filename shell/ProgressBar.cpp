@@ -1,13 +1,57 @@
 #include "ProgressBar.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace quillane {
 
+namespace {
+
+// What assistive technology reads of a bar: the role of a progress bar, and
+// its range and position as a value that only the program sets.
+class AccessibleProgressBar : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleProgressBar(ProgressBar* bar) : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        // A reader speaks the value as a share of the whole, as for any bar.
+        if (t == QAccessible::Value) return QStringLiteral("%1%").arg(qRound(Bar().FillRatio() * 100));
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return Bar().Position(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return Bar().Max(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    const ProgressBar& Bar() const { return *static_cast<const ProgressBar*>(widget()); }
+};
+
+QAccessibleInterface* AccessibleProgressBarFor(const QString&, QObject* object)
+{
+    auto* bar = qobject_cast<ProgressBar*>(object);
+    return bar ? new AccessibleProgressBar(bar) : nullptr;
+}
+
+}  // namespace
+
 ProgressBar::ProgressBar(QWidget* parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = (QAccessible::installFactory(&AccessibleProgressBarFor), true);
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -15,13 +59,23 @@ void ProgressBar::SetMax(int max)
 {
     m_max = std::max(max, 0);
     m_position = std::clamp(m_position, 0, m_max);
-    update();
+    ValueChanged();
 }
 
 void ProgressBar::SetPosition(int position)
 {
     m_position = std::clamp(position, 0, m_max);
+    ValueChanged();
+}
+
+void ProgressBar::ValueChanged()
+{
     update();
+    // Told only while assistive technology listens.
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_position);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ProgressBar::SetState(ProgressState state)

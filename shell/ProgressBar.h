@@ -8,7 +8,8 @@ namespace quillane {
 
 /// A progress bar with range 0 to Max (0 accepted) and a position it clamps
 /// into that range. Drawn as a fill proportional to the position within the
-/// range, the same in the normal, paused and error states.
+/// range, the same in the normal, paused and error states. To assistive
+/// technology it is a progress bar whose value is the position.
 class ProgressBar : public QWidget, public ProgressBarControl {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ValueChanged();
+
     int m_max = 100;
     int m_position = 0;
     ProgressState m_state = ProgressState::pbsNormal;

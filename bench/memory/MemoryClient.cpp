@@ -11,7 +11,6 @@
 #include "floor/Floors.h"
 
 #include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/Services.h"
 #include "support/FakeWindow.h"
 
@@ -66,7 +65,7 @@ int main(int argc, char** argv)
     test::FakeWindow window;
     window.link = Utf8ToString(pageLink);
     Button1Click(window, services);
-    std::remove(StringToUtf8(LastSuccessDownloaded).c_str());
+    std::remove(StringToUtf8(window.LastSuccessDownloaded).c_str());
     if (chdir("/") != 0 || rmdir(folder) != 0) return 1;
     if (window.stateCaption != u"Currently: Finished Download Sucessfully") {
         std::fprintf(stderr, "the Download command failed\n");

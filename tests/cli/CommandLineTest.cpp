@@ -1,17 +1,31 @@
 #include "CommandLine.h"
+#include "JsonText.h"
+#include "LinkList.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
 
 namespace quillane {
 namespace {
 
+using Kind = LinkSource::Kind;
+
+LinkSource L(const char* link) { return {Kind::Link, link}; }
+LinkSource F(const char* file) { return {Kind::BatchFile, file}; }
+
 struct ArgsCase {
-    const char* name;
-    std::vector<std::string> args;
-    std::optional<std::string> error;
-    std::vector<std::string> links;
-    bool titleName, downloads, showLink;
-    std::string caFile;
+    const char* name = "";
+    std::vector<std::string> args = {};
+    std::optional<std::string> error = std::nullopt;  // none: the arguments parse
+    std::vector<LinkSource> sources = {};
+    bool titleName = false;
+    bool downloads = false;
+    bool showLink = false;
+    std::string caFile = {};
+    int jobs = 1;
+    bool json = false;
 };
 
 // Rows print as their names in test listings.
@@ -25,27 +39,128 @@ TEST_P(CommandLineTable, Parses)
     CommandLine parsed;
     EXPECT_EQ(ParseCommandLine(c.args, parsed), c.error);
     if (c.error) return;
-    EXPECT_EQ(parsed.links, c.links);
+    EXPECT_EQ(parsed.sources, c.sources);
     EXPECT_EQ(parsed.titleName, c.titleName);
     EXPECT_EQ(parsed.downloads, c.downloads);
     EXPECT_EQ(parsed.showLink, c.showLink);
     EXPECT_EQ(parsed.caFile, c.caFile);
+    EXPECT_EQ(parsed.jobs, c.jobs);
+    EXPECT_EQ(parsed.json, c.json);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTable,
     ::testing::Values(
-        ArgsCase{"OneLink", {"https://y/watch?v=a"}, std::nullopt, {"https://y/watch?v=a"}, false, false, false, ""},
-        ArgsCase{"OptionsAnywhere", {"a", "--title-name", "b", "--downloads", "--show-link"}, std::nullopt, {"a", "b"},
-                 true, true, true, ""},
-        ArgsCase{"CaFileSeparate", {"--ca-file", "ca.pem", "a"}, std::nullopt, {"a"}, false, false, false, "ca.pem"},
-        ArgsCase{"CaFileJoined", {"--ca-file=ca.pem", "a"}, std::nullopt, {"a"}, false, false, false, "ca.pem"},
-        ArgsCase{"DashDashEndsOptions", {"--", "--title-name"}, std::nullopt, {"--title-name"}, false, false, false, ""},
-        ArgsCase{"CaFileWithoutValue", {"a", "--ca-file"}, std::string("--ca-file needs a file"), {}, false, false, false, ""},
-        ArgsCase{"EmptyCaFile", {"a", "--ca-file="}, std::string("--ca-file needs a file"), {}, false, false, false, ""},
-        ArgsCase{"UnknownOption", {"--bogus", "a"}, std::string("unknown option --bogus"), {}, false, false, false, ""},
-        ArgsCase{"NoLink", {"--title-name"}, std::string("no video link given"), {}, false, false, false, ""},
-        ArgsCase{"HelpNeedsNoLink", {"--help"}, std::nullopt, {}, false, false, false, ""}),
+        ArgsCase{.name = "OneLink", .args = {"https://y/watch?v=a"}, .sources = {L("https://y/watch?v=a")}},
+        ArgsCase{.name = "OptionsAnywhere", .args = {"a", "--title-name", "b", "--downloads", "--show-link"},
+                 .sources = {L("a"), L("b")}, .titleName = true, .downloads = true, .showLink = true},
+        ArgsCase{.name = "CaFileSeparate", .args = {"--ca-file", "ca.pem", "a"}, .sources = {L("a")}, .caFile = "ca.pem"},
+        ArgsCase{.name = "CaFileJoined", .args = {"--ca-file=ca.pem", "a"}, .sources = {L("a")}, .caFile = "ca.pem"},
+        ArgsCase{.name = "DashDashEndsOptions", .args = {"--", "--title-name", "-a"},
+                 .sources = {L("--title-name"), L("-a")}},
+        ArgsCase{.name = "CaFileWithoutValue", .args = {"a", "--ca-file"}, .error = "--ca-file needs a file"},
+        ArgsCase{.name = "EmptyCaFile", .args = {"a", "--ca-file="}, .error = "--ca-file needs a file"},
+        ArgsCase{.name = "UnknownOption", .args = {"--bogus", "a"}, .error = "unknown option --bogus"},
+        ArgsCase{.name = "NoLink", .args = {"--title-name"}, .error = "no video link given"},
+        ArgsCase{.name = "HelpNeedsNoLink", .args = {"--help"}},
+        ArgsCase{.name = "BatchFilesAndLinksInOrder",
+                 .args = {"a", "-a", "one.txt", "b", "--batch-file", "-", "--batch-file=two.txt", "-athree"},
+                 .sources = {L("a"), F("one.txt"), L("b"), F("-"), F("two.txt"), F("three")}},
+        ArgsCase{.name = "BatchFileAloneIsEnough", .args = {"-a", "links.txt"}, .sources = {F("links.txt")}},
+        ArgsCase{.name = "BatchFileWithoutValue", .args = {"a", "-a"}, .error = "--batch-file needs a file"},
+        ArgsCase{.name = "LoneDashIsALink", .args = {"-"}, .sources = {L("-")}},
+        ArgsCase{.name = "JobsSeparate", .args = {"-j", "3", "a"}, .sources = {L("a")}, .jobs = 3},
+        ArgsCase{.name = "JobsJoined", .args = {"-j8", "--jobs=64", "a"}, .sources = {L("a")}, .jobs = 64},
+        ArgsCase{.name = "JobsZero", .args = {"-j", "0", "a"}, .error = "--jobs takes a number from 1 to 64, not 0"},
+        ArgsCase{.name = "JobsTooMany", .args = {"--jobs", "65", "a"}, .error = "--jobs takes a number from 1 to 64, not 65"},
+        ArgsCase{.name = "JobsNotANumber", .args = {"--jobs=4x", "a"}, .error = "--jobs takes a number from 1 to 64, not 4x"},
+        ArgsCase{.name = "JobsWithoutValue", .args = {"a", "--jobs"}, .error = "--jobs needs a number"},
+        ArgsCase{.name = "Json", .args = {"--json", "a"}, .sources = {L("a")}, .json = true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every option the usage text names stands at the start of its own line, so
+// that the manual page and the shell's completion can be made from it.
+TEST(UsageText, NamesEachOptionAtTheStartOfALine)
+{
+    const std::string usage = UsageText();
+    for (const char* line : {"\n  -a, --batch-file FILE  ", "\n  -j, --jobs N  ", "\n      --json  ", "\n      --title-name  ",
+                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ",
+                             "\n  -h, --help  ", "\n      --version  "})
+        EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
+struct BatchTextCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> links;
+};
+
+void PrintTo(const BatchTextCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchText : public ::testing::TestWithParam<BatchTextCase> {};
+
+TEST_P(BatchText, GivesTheLinksInOrder)
+{
+    EXPECT_EQ(LinksInBatchText(GetParam().text), GetParam().links);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BatchText,
+    ::testing::Values(
+        BatchTextCase{"Empty", "", {}},
+        BatchTextCase{"OneWithoutLineEnd", "https://y/watch?v=a", {"https://y/watch?v=a"}},
+        BatchTextCase{"BlankAndCommentLinesSkipped", "# a channel\n\nA\n   \n\t# indented comment\nB\n", {"A", "B"}},
+        BatchTextCase{"CrLf", "A\r\nB\r\n", {"A", "B"}},
+        BatchTextCase{"SpacesAroundDropped", "  A \t\n", {"A"}},
+        BatchTextCase{"SpacesInsideKept", "A B\n", {"A B"}},
+        BatchTextCase{"ByteOrderMarkDropped", "\xEF\xBB\xBF" "A\n", {"A"}},
+        BatchTextCase{"HashInsideALinkKept", "https://y/watch?v=a#t=1\n", {"https://y/watch?v=a#t=1"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CollectLinks, ArgumentsAndFilesInTheirOrder)
+{
+    const std::map<std::string, std::string> files = {{"one", "1\n2\n"}, {"-", "from stdin\n"}};
+    const auto read = [&](const std::string& name) {
+        auto it = files.find(name);
+        if (it == files.end()) throw std::runtime_error("no such file");
+        return it->second;
+    };
+    EXPECT_EQ(CollectLinks({L("a"), F("one"), L("b"), F("-"), F("one")}, read),
+              (std::vector<std::string>{"a", "1", "2", "b", "from stdin", "1", "2"}));
+    EXPECT_THROW(CollectLinks({L("a"), F("missing")}, read), std::runtime_error);
+}
+
+struct JsonCase {
+    const char* name;
+    String text;
+    std::string json;
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonText : public ::testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonText, EscapesWhatJsonCannotHoldAsItIs)
+{
+    EXPECT_EQ(JsonString(GetParam().text), GetParam().json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonText,
+    ::testing::Values(
+        JsonCase{"Empty", u"", "\"\""},
+        JsonCase{"Plain", u"My video", "\"My video\""},
+        JsonCase{"QuoteAndBackslash", u"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
+        JsonCase{"ShortEscapes", u"a\nb\tc\rd\be\ff", "\"a\\nb\\tc\\rd\\be\\ff\""},
+        JsonCase{"OtherControls", String(u"\x00\x01\x1F\x7F", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
+        JsonCase{"LineSeparators", u"a\u2028b\u2029", "\"a\\u2028b\\u2029\""},
+        JsonCase{"NonAsciiAsUtf8", u"It\u2019s caf\u00e9", "\"It\xE2\x80\x99s caf\xC3\xA9\""},
+        JsonCase{"SurrogatePairAsUtf8", u"\U0001F600", "\"\xF0\x9F\x98\x80\""},
+        JsonCase{"LoneHighEscaped", String(u"a\xD83D" u"b"), "\"a\\ud83db\""},
+        JsonCase{"LoneLowEscaped", String(u"\xDE00"), "\"\\ude00\""},
+        JsonCase{"HighAtTheEndEscaped", String(u"a\xD83D"), "\"a\\ud83d\""},
+        JsonCase{"ReversedPairEscaped", String(u"\xDE00\xD83D"), "\"\\ude00\\ud83d\""},
+        JsonCase{"SlashStays", u"https://y/vi/a/x.jpg", "\"https://y/vi/a/x.jpg\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

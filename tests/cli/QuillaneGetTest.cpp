@@ -7,6 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
 
 namespace quillane {
 namespace {
@@ -92,6 +100,221 @@ TEST_F(QuillaneGet, UsageErrors)
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quillane-get", 0), 0u);
     EXPECT_EQ(RunQuillaneGet(folder.Path(), {"--version"}).out, std::string("quillane-get ") + QUILLANE_VERSION + kEol);
+}
+
+TEST_F(QuillaneGet, CaFileIsUsedAsTheHostNamesIt)
+{
+    // A backslash is a plain character of a file name here, not a separator.
+    test::WriteWholeFile(folder / "ca\\roots.pem", test::HttpsStandIn::CaPem());
+    RunResult r = RunQuillaneGet(folder.Path(), {"--ca-file", "ca\\roots.pem", Link()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
+}
+
+// Several videos from one stand-in: /watch?v=<id> links /vi/<id>/maxresdefault.jpg,
+// each with a picture of its own.
+class QuillaneGetBatch : public QuillaneGet {
+protected:
+    void AddVideo(const std::string& id, const std::string& title, std::chrono::milliseconds pictureDelay = {})
+    {
+        AddVideoTo(server, id, title, pictureDelay);
+    }
+    void AddVideoTo(test::HttpsStandIn& on, const std::string& id, const std::string& title,
+                    std::chrono::milliseconds pictureDelay = {})
+    {
+        const std::string picturePath = "/vi/" + id + "/maxresdefault.jpg";
+        test::StandInResponse r;
+        r.headers = {{"Content-Type", "image/jpeg"}};
+        r.body = test::MakeJpeg(16 + static_cast<int>(pictures.size()), 9);
+        r.stallAfterHeaders = pictureDelay;
+        pictures[id] = r.body;
+        on.Serve(picturePath, r);
+        on.ServePage("/watch?v=" + id, "<meta property=\"og:title\" content=\"" + title +
+                                          "\"><meta property=\"og:image\" content=\"" + on.Origin() + picturePath + "\">");
+    }
+    std::string LinkOf(const std::string& id) const { return server.Origin() + "/watch?v=" + id; }
+    std::vector<std::string> Args(std::vector<std::string> more) const
+    {
+        more.insert(more.begin(), {"--ca-file", folder / ".ca.pem"});
+        return more;
+    }
+    // The folder's entries but the authority's file.
+    std::set<std::string> Entries() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename() != ".ca.pem") names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    std::map<std::string, std::string> pictures;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const std::vector<std::string> kStages = {"Currently: Attempting to acess link", "obtaining file name",
+                                          "Attempting Download", "Currently: Finished Download Sucessfully"};
+
+TEST_F(QuillaneGetBatch, LinksFromArgumentsAndBatchFilesInOrder)
+{
+    for (const char* id : {"a", "b", "c", "d"}) AddVideo(id, id);
+    test::WriteWholeFile(folder / "list.txt", "# my list\n\n  " + LinkOf("b") + "  \r\n# done\n");
+    test::ChildProgram run(QUILLANE_GET_PATH, Args({LinkOf("a"), "-a", "list.txt", "--batch-file", "-", LinkOf("d")}),
+                           folder.Path(), "\n" + LinkOf("c") + "\n");
+    RunResult r = run.Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    // One job: the output of today, link after link.
+    std::string expected;
+    for (int n = 1; n <= 4; ++n) {
+        for (const std::string& stage : kStages) expected += stage + "\n";
+        expected += folder / ("image" + std::to_string(n) + ".jpg") + "\n";
+    }
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures["a"]);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image2.jpg"), pictures["b"]);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image3.jpg"), pictures["c"]);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image4.jpg"), pictures["d"]);
+}
+
+TEST_F(QuillaneGetBatch, UnreadableBatchFileIsAUsageError)
+{
+    AddVideo("a", "a");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({LinkOf("a"), "-a", "missing.txt"}));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("quillane-get: cannot read missing.txt: ", 0), 0u) << r.err;
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(QuillaneGetBatch, JobsPrintEachLinksLinesTogetherAndNeverShareANumber)
+{
+    // The later links answer sooner, so that the links end out of their order.
+    const std::vector<std::string> ids = {"a", "b", "c", "d", "e", "f"};
+    for (size_t i = 0; i < ids.size(); ++i) AddVideo(ids[i], ids[i], std::chrono::milliseconds(60 * (ids.size() - i)));
+    std::vector<std::string> args;
+    for (const std::string& id : ids) args.push_back(LinkOf(id));
+    args.insert(args.begin() + 3, server.Origin() + "/watch?v=gone");
+    args.insert(args.begin(), {"-j", "3"});
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args(args));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + server.Origin() + "/watch?v=gone: HTTP/1.1 404 Not Found\n");
+
+    // Each link's lines stand together: its stages, then its file.
+    const std::vector<std::string> lines = Lines(r.out);
+    std::set<std::string> files;
+    int failed = 0;
+    for (size_t at = 0; at < lines.size();) {
+        ASSERT_EQ(lines[at], kStages[0]) << r.out;
+        if (at + 1 < lines.size() && lines[at + 1] == "Currently: Stopped due to error") {
+            ++failed;
+            at += 2;
+            continue;
+        }
+        ASSERT_LE(at + 5, lines.size()) << r.out;
+        for (size_t k = 0; k < kStages.size(); ++k) ASSERT_EQ(lines[at + k], kStages[k]) << r.out;
+        files.insert(lines[at + 4]);
+        at += 5;
+    }
+    EXPECT_EQ(failed, 1);
+    std::set<std::string> expectedFiles, saved, served;
+    for (int n = 1; n <= 6; ++n) expectedFiles.insert(folder / ("image" + std::to_string(n) + ".jpg"));
+    EXPECT_EQ(files, expectedFiles);
+    for (const std::string& file : files) saved.insert(test::ReadWholeFile(file));
+    for (const auto& [id, bytes] : pictures) served.insert(bytes);
+    EXPECT_EQ(saved, served);  // six names, six pictures: none replaced another
+    EXPECT_EQ(Entries().size(), 6u);
+}
+
+TEST_F(QuillaneGetBatch, SharedTitleKeepsTheLaterLinksPictureWhicheverEndsFirst)
+{
+    // The first link's picture comes last, the last link's first.
+    const std::vector<std::string> ids = {"a", "b", "c", "d"};
+    for (size_t i = 0; i < ids.size(); ++i) AddVideo(ids[i], "Same", std::chrono::milliseconds(150 * (ids.size() - 1 - i)));
+    std::vector<std::string> args = {"--title-name", "-j", "4"};
+    for (const std::string& id : ids) args.push_back(LinkOf(id));
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "Same.jpg"), pictures["d"]);
+    EXPECT_EQ(Entries(), std::set<std::string>{"Same.jpg"});  // no half or hidden file beside it
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), folder / "Same.jpg"), 4);
+}
+
+TEST_F(QuillaneGetBatch, ConnectionsAreReusedAndEveryRequestKeepsItsForm)
+{
+    test::HttpsStandIn keeping({.keepAlive = true});
+    std::vector<std::string> args;
+    for (const char* id : {"a", "b", "c"}) {
+        AddVideoTo(keeping, id, id);
+        args.push_back(keeping.Origin() + "/watch?v=" + id);
+    }
+    RunResult r = RunQuillaneGet(folder.Path(), Args(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(keeping.RequestCount(), 6u);
+    EXPECT_EQ(keeping.ConnectionCount(), 1u);
+    const std::string host = "Host: localhost:" + std::to_string(keeping.Port()) + "\r\n";
+    for (const std::string& request : keeping.RawRequests()) {
+        const std::string target = request.substr(4, request.find(' ', 4) - 4);
+        EXPECT_EQ(request, "GET " + target + " HTTP/1.1\r\n" + host +
+                               "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+                               "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
+    }
+}
+
+TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
+{
+    // A backslash, a tab, a control character and a letter beyond ASCII.
+    AddVideo("a", "C:\\dir\t\x01 It\xE2\x80\x99s");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("a"), LinkOf("gone")}));
+    EXPECT_EQ(r.status, 1);
+    const std::string thumbnail = server.Origin() + "/vi/a/maxresdefault.jpg";
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + folder / "image1.jpg" +
+                         "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
+                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}\n"
+                         "{\"link\":\"" + LinkOf("gone") + "\",\"ok\":false,\"file\":null,\"title\":null,"
+                         "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}\n");
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found\n");
+}
+
+TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
+{
+    AddVideo("a", "a");
+    test::StandInResponse slow;
+    slow.headers = {{"Content-Type", "image/jpeg"}};
+    slow.body = test::MakeJpeg(640, 360);
+    slow.stallInBodyAt = slow.body.size() / 2;
+    slow.stallInBody = std::chrono::seconds(20);
+    server.Serve("/vi/b/maxresdefault.jpg", slow);
+    server.ServePage("/watch?v=b", "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/b/maxresdefault.jpg\">");
+
+    const auto start = std::chrono::steady_clock::now();
+    test::ChildProgram run(QUILLANE_GET_PATH, Args({"-j", "2", LinkOf("a"), LinkOf("b")}), folder.Path());
+    // Once the first picture is saved and the second is half in.
+    const auto requested = [&] {
+        for (const std::string& request : server.RawRequests())
+            if (request.rfind("GET /vi/b/", 0) == 0) return true;
+        return false;
+    };
+    while ((!requested() || Entries().count("image1.jpg") + Entries().count("image2.jpg") == 0) &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    run.Signal(SIGINT);
+    RunResult r = run.Wait();
+
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const std::set<std::string> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(test::ReadWholeFile(folder / *entries.begin()), pictures["a"]);
+    EXPECT_NE(r.out.find(folder / *entries.begin() + "\n"), std::string::npos) << r.out;
 }
 
 }  // namespace

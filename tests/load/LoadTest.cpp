@@ -4,7 +4,6 @@
 // program's alone.
 
 #include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 #include "retrieval/QuickPreview.h"
 
 #include "support/FakeServices.h"
@@ -250,7 +249,6 @@ TEST(Load, AThousandDownloadsAndPreviewsHoldNothingBack)
         if (run == kWarmUp) first = {ResidentKiB(), OpenDescriptors()};
     }
     last = {ResidentKiB(), OpenDescriptors()};
-    LastSuccessDownloaded.clear();
 
     std::cout << "after " << kWarmUp << " runs: " << first.rssKiB << " KiB resident, " << first.descriptors
               << " descriptors; after " << kRuns << ": " << last.rssKiB << " KiB, " << last.descriptors << "\n";

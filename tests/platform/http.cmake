@@ -1,6 +1,7 @@
 # The HTTP client against the local HTTPS stand-in, and the page-text rules.
 add_executable(platform_http_tests
   HttpClientTest.cpp
+  ConnectionCacheTest.cpp
   PageTextTest.cpp
 )
 target_link_libraries(platform_http_tests PRIVATE platform testsupport GTest::gtest_main)

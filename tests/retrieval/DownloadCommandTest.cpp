@@ -1,5 +1,4 @@
 #include "retrieval/DownloadCommand.h"
-#include "retrieval/LastSuccessDownloaded.h"
 
 #include "support/DiskFaults.h"
 #include "support/FakeServices.h"
@@ -52,13 +51,11 @@ class DownloadCommand : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LastSuccessDownloaded.clear();
         picture = test::MakeJpeg(64, 36);
         server.ServeBytes("/vi/abc/maxresdefault.jpg", picture);
         ServeWatchPage("My video", "/vi/abc/maxresdefault.jpg");
         ui.link = Utf8ToString(server.Origin() + "/watch?v=abc");
     }
-    void TearDown() override { LastSuccessDownloaded.clear(); }
 
     void ServeWatchPage(const std::string& title, const std::string& imageTarget)
     {
@@ -74,7 +71,7 @@ protected:
     // The saved picture and the picture-related outputs of an earlier success stay.
     void ExpectEarlierSuccessKept(const String& path, int previmAssignments) const
     {
-        EXPECT_EQ(LastSuccessDownloaded, path);
+        EXPECT_EQ(ui.LastSuccessDownloaded, path);
         EXPECT_TRUE(ui.speedButton3);
         EXPECT_TRUE(ui.speedButton4);
         EXPECT_EQ(ui.previmAssignments, previmAssignments);
@@ -111,8 +108,14 @@ TEST_F(DownloadCommand, OneRunShowsEveryStageInOrder)
         "state Currently: Finished Download Sucessfully",
     };
     EXPECT_EQ(Condensed(ui.log), expected);
-    EXPECT_EQ(LastSuccessDownloaded, u"image1.jpg");
+    EXPECT_EQ(ui.LastSuccessDownloaded, u"image1.jpg");
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), picture);
+    ASSERT_EQ(ui.endings.size(), 1u);
+    EXPECT_TRUE(ui.endings[0].ok);
+    EXPECT_EQ(ui.endings[0].outcome.thumbnailLink, Utf8ToString(server.Origin() + "/vi/abc/maxresdefault.jpg"));
+    EXPECT_EQ(ui.endings[0].outcome.title, u"My video");
+    EXPECT_EQ(ui.endings[0].outcome.file, u"image1.jpg");
+    EXPECT_EQ(ui.endings[0].outcome.bytes, picture.size());
     EXPECT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(services.clientsMade, 2);
     EXPECT_EQ(ui.FHTTP, nullptr);
@@ -155,7 +158,7 @@ TEST_P(DownloadTargets, LandWhereTheOptionsSay)
     Button1Click(ui, services);
 
     EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
-    EXPECT_EQ(LastSuccessDownloaded, c.recorded);
+    EXPECT_EQ(ui.LastSuccessDownloaded, c.recorded);
     EXPECT_EQ(test::ReadWholeFile(c.downloads ? InDownloads(c.file) : InCurrentFolder(c.file)), picture);
 }
 
@@ -172,7 +175,7 @@ TEST_F(DownloadCommand, NumberedNameSkipsTakenFilesButNotFolders)
 {
     test::WriteWholeFile(InCurrentFolder("image1.jpg"), "old one");
     Button1Click(ui, services);
-    EXPECT_EQ(LastSuccessDownloaded, u"image2.jpg");
+    EXPECT_EQ(ui.LastSuccessDownloaded, u"image2.jpg");
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image1.jpg")), "old one");
 
     // A folder does not take its number: image3.jpg is chosen, and the save
@@ -182,7 +185,7 @@ TEST_F(DownloadCommand, NumberedNameSkipsTakenFilesButNotFolders)
     EXPECT_EQ(Tail(3), kFailureTail);
     EXPECT_TRUE(fs::is_directory(InCurrentFolder("image3.jpg")));
     EXPECT_TRUE(fs::is_empty(InCurrentFolder("image3.jpg")));
-    EXPECT_EQ(LastSuccessDownloaded, u"image2.jpg");
+    EXPECT_EQ(ui.LastSuccessDownloaded, u"image2.jpg");
 }
 
 TEST_F(DownloadCommand, TitleNameReplacesAnEarlierPictureOfThatName)
@@ -222,7 +225,7 @@ TEST_F(DownloadCommand, WatchPageGivesTheTitleWithItsApostrophe)
     Button1Click(ui, services);
 
     EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
-    EXPECT_EQ(LastSuccessDownloaded, String(test::kWatchPageTitle) + u".jpg");
+    EXPECT_EQ(ui.LastSuccessDownloaded, String(test::kWatchPageTitle) + u".jpg");
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Harbour Ferry at Dawn - It\xE2\x80\x99s Calm.jpg")), picture);
 }
 
@@ -283,7 +286,7 @@ StandInResponse PictureAnswer(const std::string& body)
 TEST_P(DownloadFailures, EndInTheFailureStepsAndKeepTheEarlierSuccess)
 {
     Button1Click(ui, services);
-    ASSERT_EQ(LastSuccessDownloaded, u"image1.jpg");
+    ASSERT_EQ(ui.LastSuccessDownloaded, u"image1.jpg");
     const int previmAssignments = ui.previmAssignments;
     const int bar2Max = ui.bar2.Max();
 
@@ -303,6 +306,11 @@ TEST_P(DownloadFailures, EndInTheFailureStepsAndKeepTheEarlierSuccess)
         EXPECT_EQ(ui.bar2.Max(), bar2Max);
     }
     EXPECT_EQ(test::HostFileExists(InCurrentFolder("image2.jpg")), GetParam().fileLeftBehind);
+    // The run says it failed, and names a file only when it left one.
+    ASSERT_EQ(ui.endings.size(), 2u);
+    EXPECT_FALSE(ui.endings[1].ok);
+    EXPECT_TRUE(ui.endings[1].failure);
+    EXPECT_EQ(ui.endings[1].outcome.file.has_value(), GetParam().fileLeftBehind);
     EXPECT_EQ(ui.FHTTP, nullptr);
     EXPECT_EQ(ui.IdHTTP1, nullptr);
     // Nothing but the picture files may lie in the current folder: no temporary leftovers.
@@ -509,7 +517,7 @@ TEST_P(ImageLinksNeverOpened, FailWithoutARequestOrAFile)
     EXPECT_EQ(server.ConnectionCount(), 1u);  // the page's only
     for (const std::string& request : server.RawRequests()) EXPECT_EQ(request.find("Injected"), std::string::npos) << request;
     EXPECT_TRUE(fs::is_empty(roots.CurrentFolder()));
-    EXPECT_TRUE(LastSuccessDownloaded.empty());
+    EXPECT_TRUE(ui.LastSuccessDownloaded.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -559,12 +567,12 @@ TEST_P(HostileTitles, StayAPlainNameInTheTargetFolder)
     std::set<std::string> expected = before;
     if (GetParam().file) {
         EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
-        EXPECT_EQ(LastSuccessDownloaded, Utf8ToString(GetParam().file));
+        EXPECT_EQ(ui.LastSuccessDownloaded, Utf8ToString(GetParam().file));
         EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(GetParam().file)), picture);
         expected.insert(std::string("cwd/") + GetParam().file);
     } else {
         EXPECT_EQ(Tail(3), kFailureTail);
-        EXPECT_TRUE(LastSuccessDownloaded.empty());
+        EXPECT_TRUE(ui.LastSuccessDownloaded.empty());
     }
     EXPECT_EQ(EverythingBelow(roots.Root().Path()), expected);
 }
@@ -626,7 +634,7 @@ TEST_P(DiskFaults, KeepTheEarlierPictureAndLeaveNoPartialFile)
     EXPECT_EQ(Tail(3), kFailureTail);
     EXPECT_EQ(test::ReadWholeFile(folder + "/My video.jpg"), kEarlierPicture);
     EXPECT_EQ(EverythingBelow(folder), before);
-    EXPECT_TRUE(LastSuccessDownloaded.empty());
+    EXPECT_TRUE(ui.LastSuccessDownloaded.empty());
     EXPECT_FALSE(ui.speedButton3);
 }
 
@@ -656,7 +664,7 @@ TEST_F(DownloadCommand, TitleCannotSteerTheSaveOutOfTheFolder)
     ServeWatchPage("../../escaped", "/vi/abc/maxresdefault.jpg");
     ui.checkBox1 = true;
     Button1Click(ui, services);
-    EXPECT_EQ(LastSuccessDownloaded, u".._.._escaped.jpg");
+    EXPECT_EQ(ui.LastSuccessDownloaded, u".._.._escaped.jpg");
     EXPECT_TRUE(test::HostFileExists(InCurrentFolder(".._.._escaped.jpg")));
     EXPECT_FALSE(test::HostFileExists(roots.Root() / "escaped.jpg"));
 }

@@ -1,5 +1,4 @@
 #include "retrieval/FileActions.h"
-#include "retrieval/LastSuccessDownloaded.h"
 
 #include "support/FakeServices.h"
 #include "support/FakeWindow.h"
@@ -17,10 +16,9 @@ protected:
     void SetUp() override
     {
         test::WriteWholeFile(roots.CurrentFolder() + "/image1.jpg", "jpeg");
-        LastSuccessDownloaded = u"image1.jpg";
+        ui.LastSuccessDownloaded = u"image1.jpg";
         ui.speedButton3 = ui.speedButton4 = true;
     }
-    void TearDown() override { LastSuccessDownloaded.clear(); }
 
     test::SandboxedRoots roots;
     test::FakeServices services{HttpSettings{}};
@@ -45,7 +43,7 @@ TEST_F(FileActions, OpenDirectoryWithoutAUserNameOpensNothing)
 
 TEST_F(FileActions, OpenPictureOpensTheRecordedPathUnchanged)
 {
-    LastSuccessDownloaded = u"C:\\Users\\ann\\Downloads\\gone.jpg";
+    ui.LastSuccessDownloaded = u"C:\\Users\\ann\\Downloads\\gone.jpg";
     Button2Click(ui, services);
     EXPECT_EQ(services.opened, std::vector<String>{u"C:\\Users\\ann\\Downloads\\gone.jpg"});
 }
@@ -55,7 +53,7 @@ TEST_F(FileActions, DeleteFileDeletesAndDisablesBothButtons)
     Button3Click(ui, services);
     EXPECT_FALSE(test::HostFileExists(roots.CurrentFolder() + "/image1.jpg"));
     EXPECT_EQ(ui.log, (std::vector<std::string>{"delete-file off", "open-picture off"}));
-    EXPECT_EQ(LastSuccessDownloaded, u"image1.jpg");
+    EXPECT_EQ(ui.LastSuccessDownloaded, u"image1.jpg");
 }
 
 TEST_F(FileActions, DeleteFileWhenTheFileIsAlreadyGone)

@@ -1,5 +1,4 @@
 #include "retrieval/QuickPreview.h"
-#include "retrieval/LastSuccessDownloaded.h"
 
 #include "support/FakeServices.h"
 #include "support/FakeWindow.h"
@@ -26,6 +25,9 @@ protected:
         ui.link = u"https://www.youtube.com/watch?v=abc";
     }
     size_t Requests() const { return server.RequestCount(); }
+    // The window's two ways into the preview.
+    void TextChanged() { Edit1Change(ui, [this] { LoadIMGPreview(ui, services); }); }
+    void Clicked() { LoadIMGPreview(ui, services); }
 
     HttpsStandIn server;
     test::FakeServices services{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
@@ -35,7 +37,7 @@ protected:
 
 TEST_F(QuickPreview, TextChangeShowsTheThumbnail)
 {
-    Edit1Change(ui, services);
+    TextChanged();
     ASSERT_FALSE(ui.previm.Empty());
     EXPECT_EQ(ui.previm.Width(), 128);
     EXPECT_EQ(ui.previm.Height(), 72);
@@ -47,10 +49,10 @@ TEST_F(QuickPreview, TextChangeShowsTheThumbnail)
 
 TEST_F(QuickPreview, TouchesNothingButPrevimAndTheTransferBar)
 {
-    Edit1Change(ui, services);
+    TextChanged();
     for (const std::string& entry : ui.log)
         EXPECT_TRUE(entry.rfind("pb2.", 0) == 0 || entry.rfind("previm ", 0) == 0) << entry;
-    EXPECT_TRUE(LastSuccessDownloaded.empty());
+    EXPECT_TRUE(ui.LastSuccessDownloaded.empty());
 }
 
 TEST_F(QuickPreview, ChangesThatStartNothing)
@@ -58,11 +60,11 @@ TEST_F(QuickPreview, ChangesThatStartNothing)
     for (const char16_t* text : {u"http://www.youtube.com/watch?v=abc", u"HTTPS://www.youtube.com/watch?v=abc",
                                  u" https://www.youtube.com/watch?v=abc", u"https:/"}) {
         ui.link = text;
-        Edit1Change(ui, services);
+        TextChanged();
     }
     ui.link = u"https://www.youtube.com/watch?v=abc";
     ui.checkBox4 = true;
-    Edit1Change(ui, services);
+    TextChanged();
     EXPECT_EQ(Requests(), 0u);
     EXPECT_TRUE(ui.log.empty());
 }
@@ -71,18 +73,18 @@ TEST_F(QuickPreview, ClickPreviewsWhateverTheOptionOrScheme)
 {
     ui.checkBox4 = true;
     ui.link = u"HTTP://www.youtube.com/watch?v=abc";
-    previmClick(ui, services);
+    Clicked();
     EXPECT_EQ(Requests(), 1u);
     EXPECT_EQ(ui.previm.Width(), 128);
 }
 
 TEST_F(QuickPreview, FailedRequestKeepsTheEarlierThumbnail)
 {
-    Edit1Change(ui, services);
+    TextChanged();
     ASSERT_EQ(ui.previmAssignments, 1);
     ui.link = u"https://www.youtube.com/watch?v=gone";
-    Edit1Change(ui, services);
-    EXPECT_NO_THROW(previmClick(ui, services));
+    TextChanged();
+    EXPECT_NO_THROW(Clicked());
     EXPECT_EQ(ui.previmAssignments, 1);
     EXPECT_EQ(ui.previm.Width(), 128);
 }
@@ -94,7 +96,7 @@ TEST_F(QuickPreview, RedirectIsNotFollowed)
     moved.headers = {{"Location", "/vi/abc/maxresdefault.jpg"}};
     server.Serve("/vi/moved/maxresdefault.jpg", moved);
     ui.link = u"https://www.youtube.com/watch?v=moved";
-    Edit1Change(ui, services);
+    TextChanged();
     EXPECT_EQ(Requests(), 1u);
     EXPECT_EQ(ui.previmAssignments, 0);
 }
@@ -102,10 +104,10 @@ TEST_F(QuickPreview, RedirectIsNotFollowed)
 TEST_F(QuickPreview, BodyThatIsNoJpeg)
 {
     server.ServeBytes("/vi/abc/maxresdefault.jpg", "<html>not a picture</html>", "text/html");
-    EXPECT_NO_THROW(Edit1Change(ui, services));
+    EXPECT_NO_THROW(TextChanged());
     EXPECT_EQ(ui.previmAssignments, 0);
     try {
-        previmClick(ui, services);
+        Clicked();
         FAIL() << "a click lets the decoder's error out";
     } catch (const EJPEGError& e) {
         EXPECT_EQ(e.Message(), u"JPEG error #53");
@@ -117,9 +119,9 @@ TEST_F(QuickPreview, BodyThatIsNoJpeg)
 
 TEST_F(QuickPreview, EmptyBodyReplacesThePictureByAnEmptyOne)
 {
-    Edit1Change(ui, services);
+    TextChanged();
     server.ServeBytes("/vi/abc/maxresdefault.jpg", "");
-    EXPECT_NO_THROW(previmClick(ui, services));
+    EXPECT_NO_THROW(Clicked());
     EXPECT_EQ(ui.previmAssignments, 2);
     EXPECT_TRUE(ui.previm.Empty());
     EXPECT_EQ(ui.bar2.Max(), 0);
@@ -132,7 +134,7 @@ TEST_F(QuickPreview, ChunkedBodyAnnouncesNoLength)
     chunked.body = thumbnail;
     chunked.framing = StandInResponse::Framing::Chunked;
     server.Serve("/vi/abc/maxresdefault.jpg", chunked);
-    Edit1Change(ui, services);
+    TextChanged();
     EXPECT_EQ(ui.bar2.Max(), 0);
     EXPECT_EQ(ui.bar2.Position(), 0);  // the bar clamps into its empty range
     EXPECT_EQ(ui.previm.Width(), 128);
@@ -144,7 +146,7 @@ TEST_F(QuickPreview, ErrorAnswerBodyMovesTheBar)
     missing.statusLine = "HTTP/1.1 404 Not Found";
     missing.body = std::string(3000, 'n');
     server.Serve("/vi/abc/maxresdefault.jpg", missing);
-    Edit1Change(ui, services);
+    TextChanged();
     EXPECT_EQ(ui.bar2.Max(), 3000);
     EXPECT_EQ(ui.bar2.Position(), 3000);
     EXPECT_EQ(ui.previmAssignments, 0);
@@ -152,9 +154,9 @@ TEST_F(QuickPreview, ErrorAnswerBodyMovesTheBar)
 
 TEST_F(QuickPreview, EveryChangeIsItsOwnRequest)
 {
-    Edit1Change(ui, services);
-    Edit1Change(ui, services);
-    Edit1Change(ui, services);
+    TextChanged();
+    TextChanged();
+    TextChanged();
     EXPECT_EQ(Requests(), 3u);
     EXPECT_EQ(services.clientsMade, 3);
 }
@@ -195,12 +197,12 @@ public:
 
 TEST_P(HostilePreview, EndsSilentlyAndKeepsTheEarlierThumbnail)
 {
-    previmClick(ui, services);
+    Clicked();
     ASSERT_EQ(ui.previmAssignments, 1);
     GetParam().arrange(*this);
 
-    EXPECT_NO_THROW(previmClick(ui, services));
-    EXPECT_NO_THROW(Edit1Change(ui, services));
+    EXPECT_NO_THROW(Clicked());
+    EXPECT_NO_THROW(TextChanged());
 
     EXPECT_EQ(ui.previmAssignments, 1);
     EXPECT_EQ(ui.previm.Width(), 128);

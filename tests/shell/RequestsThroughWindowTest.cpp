@@ -7,7 +7,6 @@
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 
-#include "retrieval/LastSuccessDownloaded.h"
 #include "shell/About_u.h"
 #include "shell/HandlerGate.h"
 #include "shell/HintEdit.h"
@@ -63,6 +62,18 @@ class RequestsThroughWindowTest : public QObject {
     TForm1& Form() { return *m_windows.Form1; }
     QString Link() const { return QString::fromStdString(m_standIn->Origin() + "/watch?v=abc"); }
     std::string ImageLink() const { return m_standIn->Origin() + "/vi/abc/maxresdefault.jpg"; }
+    // The link in the field, no preview, and a picture answer that waits a
+    // while after its headers, so that events arrive during the request.
+    void LinkWithASlowPicture()
+    {
+        Form().CheckBox4->setChecked(true);
+        Form().Edit1->setText(Link());
+        StandInResponse slow;
+        slow.headers = {{"Content-Type", "image/jpeg"}};
+        slow.body = m_picture;
+        slow.stallAfterHeaders = std::chrono::milliseconds(300);
+        m_standIn->Serve("/vi/abc/maxresdefault.jpg", slow);
+    }
 
 private slots:
     void initTestCase() { PrepareApplication(); }
@@ -78,7 +89,6 @@ private slots:
         m_picture = MakeJpeg(320, 180);
         m_standIn->ServePage("/watch?v=abc", Page(ImageLink(), "A title"));
         m_standIn->ServeBytes("/vi/abc/maxresdefault.jpg", m_picture);
-        LastSuccessDownloaded.clear();
         m_windows = CreateMainWindows(m_services, m_month.Clock());
         Form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&Form()));
@@ -111,7 +121,7 @@ private slots:
         QVERIFY(!Form().Label5->isVisibleTo(&Form()));
         QVERIFY(Form().SpeedButton3->isEnabled());
         QVERIFY(Form().SpeedButton4->isEnabled());
-        QCOMPARE(LastSuccessDownloaded, String(u"image1.jpg"));
+        QCOMPARE(Form().LastSuccessDownloaded, String(u"image1.jpg"));
         QCOMPARE(ReadWholeFile(m_roots->CurrentFolder() + "/image1.jpg"), m_picture);
         QCOMPARE(m_dialogs->inputBoxes.size(), 1);
         QCOMPARE(m_dialogs->inputBoxes.front().caption, QStringLiteral("Image Link"));
@@ -164,13 +174,7 @@ private slots:
 
     void inputDuringARequestIsHandledAfterIt()
     {
-        Form().CheckBox4->setChecked(true);
-        Form().Edit1->setText(Link());
-        StandInResponse slow;
-        slow.headers = {{"Content-Type", "image/jpeg"}};
-        slow.body = m_picture;
-        slow.stallAfterHeaders = std::chrono::milliseconds(300);
-        m_standIn->Serve("/vi/abc/maxresdefault.jpg", slow);
+        LinkWithASlowPicture();
 
         // Fires from inside the request's wait: the window keeps handling
         // events other than input while it waits.
@@ -218,6 +222,37 @@ private slots:
         QCOMPARE(std::string(body.begin(), body.end()), std::string("late"));
         QVERIFY(!fired);
         QTRY_VERIFY(fired);
+    }
+
+    void keysDuringARequestWaitAndAreHandledAfterIt()
+    {
+        LinkWithASlowPicture();
+
+        // Typed into the link field while the picture request waits: a letter,
+        // F1, and a key without a handler's code.
+        QString textMeanwhile;
+        bool aboutMeanwhile = true;
+        QTimer::singleShot(0, this, [&] {
+            QTest::keyClick(Form().Edit1, Qt::Key_A);
+            QTest::keyClick(Form().Edit1, Qt::Key_F1);
+            QTest::keyClick(Form().Edit1, Qt::Key_Period);
+            textMeanwhile = Form().Edit1->text();
+            aboutMeanwhile = m_windows.About->isVisible();
+        });
+        QString textAtSave;
+        m_services.onSave = [&] { textAtSave = Form().Edit1->text(); };
+
+        QTest::mouseClick(Form().SpeedButton1, Qt::LeftButton);
+
+        // Nothing of the keys reached the field or the handler during the
+        // request; afterwards all did, in the order typed.
+        QCOMPARE(textMeanwhile, Link());
+        QVERIFY(!aboutMeanwhile);
+        QCOMPARE(textAtSave, Link());
+        QCOMPARE(Form().state->text(), QStringLiteral("Currently: Finished Download Sucessfully"));
+        QCOMPARE(Form().Edit1->text(), Link() + QStringLiteral("a."));
+        QVERIFY(m_windows.About->isVisible());
+        QVERIFY(m_dialogs->messages.isEmpty());
     }
 };
 

@@ -1,9 +1,11 @@
 #pragma once
-// Running another program of the build to its end, for tests of whole programs.
+// Running another program of the build, for tests of whole programs.
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace quillane::test {
 
@@ -14,10 +16,37 @@ struct ProgramRun {
     std::string err;  // and to standard error
 };
 
-/// Runs `program` with `args` in the folder `folder`, standard input from
-/// /dev/null (NUL on Windows), and waits for it to end. Its output goes through the files
-/// ".stdout" and ".stderr" in that folder, which are removed again. Without
-/// `environment` it gets this process's.
+#ifndef _WIN32
+/// A program started in the folder `folder` and running beside the test.
+/// Standard input comes from `input` (through the file ".stdin" in that
+/// folder) or from /dev/null; its output goes through the files ".stdout" and
+/// ".stderr" there. These three are removed again when it has ended. Without
+/// `environment` it gets this process's. A program still running when the
+/// object goes is killed.
+class ChildProgram {
+public:
+    ChildProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                 const std::optional<std::string>& input = std::nullopt,
+                 const std::optional<std::vector<std::string>>& environment = std::nullopt);
+    ~ChildProgram();
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    /// Sends a signal (SIGINT: what Ctrl+C does).
+    void Signal(int signal);
+    /// Waits for the program to end and collects what it left.
+    ProgramRun Wait();
+
+private:
+    std::string m_folder;
+    pid_t m_pid = -1;
+};
+
+#endif
+
+/// Runs `program` in the folder `folder`, standard input from /dev/null (NUL
+/// on Windows), and waits for it to end, its output collected as ChildProgram
+/// collects it.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const std::optional<std::vector<std::string>>& environment = std::nullopt);
 

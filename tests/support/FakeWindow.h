@@ -3,6 +3,7 @@
 // the order the core made it, for comparing whole runs.
 
 #include "retrieval/Controls.h"
+#include "retrieval/TransferProgress.h"
 
 #include <algorithm>
 #include <string>
@@ -53,6 +54,13 @@ public:
     std::vector<std::string> log;
     FakeProgressBar bar1{"pb1", log, 100, 100, ProgressState::pbsPaused};
     FakeProgressBar bar2{"pb2", log, 100, 0, ProgressState::pbsNormal};
+    /// How each Download run ended, in order, with what it reported.
+    struct Ending {
+        bool ok;
+        DownloadOutcome outcome;
+        std::exception_ptr failure;
+    };
+    std::vector<Ending> endings;
 
     String Edit1Text() const override { return link; }
     bool CheckBox1Checked() const override { return checkBox1; }
@@ -62,6 +70,8 @@ public:
     void SetStateCaption(const String& caption) override { stateCaption = caption; log.push_back("state " + StringToUtf8(caption)); }
     ProgressBarControl& ProgressBar1() override { return bar1; }
     ProgressBarControl& ProgressBar2() override { return bar2; }
+    void IdHTTPWorkBegin(HttpClient*, TWorkMode, std::int64_t max) override { quillane::IdHTTPWorkBegin(bar2, max); }
+    void IdHTTPWork(HttpClient*, TWorkMode, std::int64_t count) override { quillane::IdHTTPWork(bar2, count); }
     void SetPrevimPicture(const JpegPicture& picture) override
     {
         previm = picture;
@@ -75,6 +85,11 @@ public:
     {
         inputBoxTexts.push_back(text);
         log.push_back("inputbox " + StringToUtf8(caption) + " | " + StringToUtf8(prompt) + " | " + StringToUtf8(text));
+    }
+    void DownloadSucceeded(const DownloadOutcome& outcome) noexcept override { endings.push_back({true, outcome, nullptr}); }
+    void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept override
+    {
+        endings.push_back({false, soFar, failure});
     }
 };
 

@@ -436,14 +436,23 @@ private:
     bool m_stalled = false;
 };
 
-void Respond(Connection& c, const StandInResponse& r)
+// Whether the connection may carry another request after this answer.
+bool LeavesConnectionOpen(const StandInResponse& r)
 {
+    return !r.raw && !r.endless && !r.cutAfterBodyBytes && r.framing != StandInResponse::Framing::ReadToClose &&
+           !HasHeader(r, "Connection");
+}
+
+// Sends the answer; false when the connection broke meanwhile.
+bool Respond(Connection& c, const StandInResponse& r, bool keepOpen)
+{
+    if (r.stallBeforeAnswer.count() > 0 && !c.Pause(r.stallBeforeAnswer)) return false;
     if (r.raw) {
         c.Write(*r.raw);
-        return;
+        return false;
     }
     for (const std::string& line : r.interim) {
-        if (!c.Write(line + "\r\n\r\n")) return;
+        if (!c.Write(line + "\r\n\r\n")) return false;
     }
     std::string head = r.statusLine + "\r\n";
     for (const auto& [name, value] : r.headers) head += name + ": " + value + "\r\n";
@@ -451,18 +460,19 @@ void Respond(Connection& c, const StandInResponse& r)
     if (!framingGiven && r.framing == StandInResponse::Framing::ContentLength && !r.endless)
         head += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     if (!framingGiven && r.framing == StandInResponse::Framing::Chunked) head += "Transfer-Encoding: chunked\r\n";
-    if (!HasHeader(r, "Connection")) head += "Connection: close\r\n";
+    if (!keepOpen && !HasHeader(r, "Connection")) head += "Connection: close\r\n";
     head += "\r\n";
-    if (!c.Write(head)) return;
-    if (r.stallAfterHeaders.count() > 0 && !c.Pause(r.stallAfterHeaders)) return;
+    if (!c.Write(head)) return false;
+    if (r.stallAfterHeaders.count() > 0 && !c.Pause(r.stallAfterHeaders)) return false;
 
     BodySender sender(c, r);
     std::string_view body = r.body;
     const bool again = r.endless && !body.empty();
     if (r.framing != StandInResponse::Framing::Chunked) {
-        while (sender.Send(body) && again) {
+        bool sent;
+        while ((sent = sender.Send(body)) && again) {
         }
-        return;
+        return sent;
     }
     const size_t chunk = std::max<size_t>(1, r.chunkSize);
     do {
@@ -470,10 +480,10 @@ void Respond(Connection& c, const StandInResponse& r)
             std::string_view piece = body.substr(at, chunk);
             char size[32];
             std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
-            if (!c.Write(size) || !sender.Send(piece) || !c.Write("\r\n")) return;
+            if (!c.Write(size) || !sender.Send(piece) || !c.Write("\r\n")) return false;
         }
     } while (again);
-    c.Write("0\r\n\r\n");
+    return c.Write("0\r\n\r\n");
 }
 
 StandInResponse NotFound()
@@ -496,6 +506,7 @@ struct HttpsStandIn::Impl {
 
     mutable std::mutex mutex;
     std::map<std::string, StandInResponse> routes;
+    std::function<std::optional<StandInResponse>(const std::string&)> others;
     std::vector<std::string> requests;
     size_t connections = 0;
     std::vector<std::thread> workers;
@@ -541,23 +552,35 @@ struct HttpsStandIn::Impl {
             Connection c(std::move(fd), ctx.get(), stop.WaitOn());
             if (!c.Handshake()) return;
             std::string received;
-            size_t end;
-            while ((end = received.find("\r\n\r\n")) == std::string::npos) {
-                if (received.size() > kMaxRequestHead || !c.Read(received)) return;
+            for (;;) {
+                size_t end;
+                while ((end = received.find("\r\n\r\n")) == std::string::npos) {
+                    if (received.size() > kMaxRequestHead || !c.Read(received)) return;
+                }
+                std::string head = received.substr(0, end + 4);
+                received.erase(0, end + 4);  // the requests have no bodies
+                std::string target;
+                size_t sp1 = head.find(' ');
+                size_t sp2 = sp1 == std::string::npos ? sp1 : head.find(' ', sp1 + 1);
+                if (sp2 != std::string::npos) target = head.substr(sp1 + 1, sp2 - sp1 - 1);
+                StandInResponse response;
+                std::function<std::optional<StandInResponse>(const std::string&)> responder;
+                bool routed = false;
+                {
+                    std::lock_guard lock(mutex);
+                    requests.push_back(head);
+                    auto it = routes.find(target);
+                    routed = it != routes.end();
+                    if (routed) response = it->second;
+                    responder = others;
+                }
+                if (!routed) {
+                    std::optional<StandInResponse> made = responder ? responder(target) : std::nullopt;
+                    response = made ? std::move(*made) : NotFound();
+                }
+                const bool keepOpen = options.keepAlive && LeavesConnectionOpen(response);
+                if (!Respond(c, response, keepOpen) || !keepOpen) return;
             }
-            std::string head = received.substr(0, end + 4);
-            std::string target;
-            size_t sp1 = head.find(' ');
-            size_t sp2 = sp1 == std::string::npos ? sp1 : head.find(' ', sp1 + 1);
-            if (sp2 != std::string::npos) target = head.substr(sp1 + 1, sp2 - sp1 - 1);
-            StandInResponse response;
-            {
-                std::lock_guard lock(mutex);
-                requests.push_back(head);
-                auto it = routes.find(target);
-                response = it != routes.end() ? it->second : NotFound();
-            }
-            Respond(c, response);
         } catch (const std::exception&) {
             // A broken connection is the client's business; the stand-in goes on.
         }
@@ -616,6 +639,12 @@ void HttpsStandIn::ServePage(const std::string& target, std::string html, std::s
 void HttpsStandIn::ServeBytes(const std::string& target, std::string bytes, std::string contentType)
 {
     ServePage(target, std::move(bytes), std::move(contentType));
+}
+
+void HttpsStandIn::ServeOthers(std::function<std::optional<StandInResponse>(const std::string& target)> responder)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->others = std::move(responder);
 }
 
 std::vector<std::string> HttpsStandIn::RawRequests() const

@@ -2,8 +2,9 @@
 // A local stand-in for the video service: an HTTP/1.1 server on 127.0.0.1 at
 // a random port, over TLS with a throwaway authority's certificate (or plain
 // HTTP), answering canned responses by exact request-target. Every connection
-// gets one answer and is then closed. Runs in its own threads; all methods may
-// be called from the test thread while it serves.
+// gets one answer and is then closed, unless the stand-in keeps connections
+// alive (Options::keepAlive). Runs in its own threads; all methods may be
+// called from the test thread while it serves.
 //
 // Unknown targets answer "HTTP/1.1 404 Not Found" with a small HTML body.
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +37,9 @@ struct StandInResponse {
     /// Raw 1xx status lines sent first, each as a header-less answer, e.g.
     /// "HTTP/1.1 100 Continue".
     std::vector<std::string> interim;
-    /// Wait before sending the body (cut short when the stand-in goes).
+    /// Wait before sending anything at all, and before the body (each cut
+    /// short when the stand-in goes).
+    std::chrono::milliseconds stallBeforeAnswer{0};
     std::chrono::milliseconds stallAfterHeaders{0};
     /// Wait this long once stallInBodyAt body bytes were sent.
     std::chrono::milliseconds stallInBody{0};
@@ -66,6 +70,10 @@ public:
         int port = 0;
         /// Speak TLS 1.0 and no later version.
         bool onlyTls10 = false;
+        /// Answer request after request on one connection, as servers do
+        /// with HTTP/1.1, instead of closing it after the first answer. An
+        /// answer read to its close, cut, or sent raw still ends it.
+        bool keepAlive = false;
     };
 
     HttpsStandIn();
@@ -85,6 +93,10 @@ public:
     void Serve(const std::string& target, StandInResponse response);
     void ServePage(const std::string& target, std::string html, std::string contentType = "text/html; charset=utf-8");
     void ServeBytes(const std::string& target, std::string bytes, std::string contentType = "image/jpeg");
+    /// Answers the targets that have no answer of their own: `responder`
+    /// gets the target and gives the response, or nothing for a 404. It runs
+    /// in the stand-in's threads, several at once.
+    void ServeOthers(std::function<std::optional<StandInResponse>(const std::string& target)> responder);
 
     /// Raw bytes of each request head received (request line to the blank
     /// line, inclusive), in order of arrival.

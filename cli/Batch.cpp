@@ -1,0 +1,206 @@
+#include "Batch.h"
+
+#include "ConsoleWindow.h"
+#include "ExitGate.h"
+#include "JsonText.h"
+#include "SaveLedger.h"
+
+#include "platform/ConnectionCache.h"
+#include "platform/Paths.h"
+#include "retrieval/DownloadCommand.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quillane {
+
+namespace {
+
+// The platform as one link's run of the command sees it: names through the
+// ledger, requests through its job's connection cache.
+class LinkServices : public Services {
+public:
+    LinkServices(PlatformServices& platform, SaveLedger& ledger, std::shared_ptr<ConnectionCache>& connections,
+                 size_t index)
+        : m_platform(platform), m_ledger(ledger), m_connections(connections), m_index(index)
+    {
+    }
+
+    std::unique_ptr<HttpClient> NewHttpClient() override
+    {
+        HttpSettings settings = m_platform.httpSettings;
+        if (!m_connections) {
+            try {
+                m_connections = std::make_shared<ConnectionCache>();
+            } catch (...) {
+                // Without a cache each request connects anew; a libcurl that
+                // cannot be loaded fails the request itself, with its reason.
+            }
+        }
+        settings.connections = m_connections;
+        return std::make_unique<HttpClient>(std::move(settings));
+    }
+    String UserName() override { return m_platform.UserName(); }
+    bool FileExists(const String& path) override { return m_platform.FileExists(path); }
+    std::function<bool(const String&)> FileExistsProbe(const String& folder) override
+    {
+        auto probe = m_platform.FileExistsProbe(folder);
+        return [this, probe](const String& path) { return m_ledger.Held(path) || probe(path); };
+    }
+    void SaveToFile(const Bytes& bytes, const String& path) override
+    {
+        if (!m_ledger.Save(bytes, path, m_index, m_platform)) m_notWritten.emplace(path, bytes);
+    }
+    JpegPicture LoadPictureFromFile(const String& path) override
+    {
+        // A picture that a later link's had replaced already was never
+        // written; it is read from memory, as the file would have held it.
+        if (m_notWritten && m_notWritten->first == path) return JpegPicture::FromBytes(m_notWritten->second);
+        return m_platform.LoadPictureFromFile(path);
+    }
+    void RemoveFile(const String& path) override { m_platform.RemoveFile(path); }
+    void ShellOpen(const String& path) override { m_platform.ShellOpen(path); }
+    String ThumbnailHost() const override { return m_platform.ThumbnailHost(); }
+    String ClaimFileName(const std::function<String()>& choose) override { return m_ledger.Claim(choose); }
+    void ReleaseFileName(const String& name) noexcept override { m_ledger.Release(name); }
+
+private:
+    PlatformServices& m_platform;
+    SaveLedger& m_ledger;
+    std::shared_ptr<ConnectionCache>& m_connections;
+    size_t m_index;
+    std::optional<std::pair<String, Bytes>> m_notWritten;
+};
+
+std::string SavedHostPath(const String& windowsPath)
+{
+    std::error_code ec;
+#ifdef _WIN32
+    // From the UTF-16 text itself: a narrow path would be read in the ANSI code
+    // page, and titles often hold characters outside it.
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(windowsPath), ec);
+    if (ec) return StringToUtf8(windowsPath);
+    const std::u8string normal = p.lexically_normal().u8string();
+    return std::string(normal.begin(), normal.end());
+#else
+    std::filesystem::path p = std::filesystem::absolute(HostPath(windowsPath), ec);
+    return ec ? HostPath(windowsPath) : p.lexically_normal().string();
+#endif
+}
+
+std::string JsonOptional(const std::optional<String>& text)
+{
+    return text ? JsonString(*text) : "null";
+}
+
+// {"link":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,"error":...}
+std::string JsonLine(const std::string& link, const ConsoleWindow& window, const std::string& file)
+{
+    const DownloadOutcome& o = window.Outcome();
+    std::string line = "{\"link\":" + JsonString(Utf8ToString(link));
+    line += ",\"ok\":";
+    line += window.Succeeded() ? "true" : "false";
+    line += ",\"file\":" + (o.file ? JsonString(Utf8ToString(file)) : "null");
+    line += ",\"title\":" + JsonOptional(o.title);
+    line += ",\"thumbnail_link\":" + JsonOptional(o.thumbnailLink);
+    line += ",\"bytes\":" + (o.file ? std::to_string(o.bytes) : "null");
+    line += ",\"error\":" + (window.Succeeded() ? "null" : JsonString(Utf8ToString(window.FailureText())));
+    line += "}";
+    return line;
+}
+
+class Printer {
+public:
+    Printer(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
+
+    // A link's closing lines, together.
+    void Print(const std::string& outText, const std::string& errText)
+    {
+        bool outputGone = false;
+        int error = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const ExitPass pass;
+            std::fwrite(outText.data(), 1, outText.size(), m_out);
+            if (std::fflush(m_out) != 0 || std::ferror(m_out)) {
+                outputGone = true;
+                error = errno;
+            }
+            std::fwrite(errText.data(), 1, errText.size(), m_err);
+            std::fflush(m_err);
+        }
+        // Nobody reads the results any more (a closed pipe): what is left
+        // would be saved for no one.
+        if (outputGone) ExitWhenNoPass(error == EPIPE ? 141 : 1);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::FILE* m_out;
+    std::FILE* m_err;
+};
+
+}  // namespace
+
+int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& settings, PlatformServices& platform,
+                   std::FILE* out, std::FILE* err)
+{
+    const size_t jobs = std::min<size_t>(std::max(settings.jobs, 1), std::max<size_t>(links.size(), 1));
+    const bool streaming = jobs == 1;
+    SaveLedger ledger;
+    Printer printer(out, err);
+    std::atomic<size_t> next{0};
+    std::atomic<int> failures{0};
+
+    const auto runOne = [&](size_t index, std::shared_ptr<ConnectionCache>& connections) {
+        const std::string& link = links[index];
+        try {
+            ConsoleWindow window(streaming ? out : nullptr, err,
+                                 {.stageLines = !settings.json, .progressBar = streaming && settings.progressBar});
+            window.link = Utf8ToString(link);
+            window.titleName = settings.titleName;
+            window.downloads = settings.downloads;
+            window.showLink = settings.showLink;
+            LinkServices services(platform, ledger, connections, index);
+            Button1Click(window, services);
+
+            const DownloadOutcome& outcome = window.Outcome();
+            const std::string file = outcome.file ? SavedHostPath(*outcome.file) : std::string();
+            std::string outText = window.HeldLines();
+            if (settings.json)
+                outText += JsonLine(link, window, file) + "\n";
+            else if (window.Succeeded())
+                outText += file + "\n";
+            std::string errText;
+            if (!window.Succeeded()) {
+                ++failures;
+                errText = "quillane-get: " + link + ": " + window.FailureText() + "\n";
+            }
+            printer.Print(outText, errText);
+        } catch (const std::exception& e) {
+            ++failures;
+            printer.Print(std::string(), "quillane-get: " + link + ": " + e.what() + "\n");
+        }
+    };
+    const auto work = [&] {
+        // The job's kept connections, for all the links it runs.
+        std::shared_ptr<ConnectionCache> connections;
+        for (size_t index; (index = next++) < links.size();) runOne(index, connections);
+    };
+
+    if (jobs == 1) {
+        work();
+    } else {
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < jobs; ++i) threads.emplace_back(work);
+        for (std::thread& t : threads) t.join();
+    }
+    return failures;
+}
+
+}  // namespace quillane

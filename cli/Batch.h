@@ -1,0 +1,40 @@
+#pragma once
+// quillane-get's runs of the Download command: one per link, up to a number
+// of them at once, each exactly as the window runs it.
+
+#include "retrieval/Services.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillane {
+
+struct BatchSettings {
+    bool titleName = false;
+    bool downloads = false;
+    bool showLink = false;
+    /// One JSON object per link (JsonText.h) instead of the text lines.
+    bool json = false;
+    /// Links at once, at least 1.
+    int jobs = 1;
+    /// The transfer bar on `err`; drawn only while one link runs at a time.
+    bool progressBar = false;
+};
+
+/// Runs the Download command for each link and returns how many failed; a
+/// failure never stops the others. Per link, on `out`: the status lines (not
+/// with json), then the full path of the saved file, or with json the link's
+/// object; on `err`, for a failure, "quillane-get: LINK: reason". With one
+/// job the status lines come as the run goes; with more, each link's lines
+/// are printed together when it ends, never mixed with another's, in the
+/// order the links end.
+///
+/// Runs at once never choose the same numbered name, and none replaces
+/// another's file; links that share a title name keep the window's rule, the
+/// later link's picture replacing the earlier's, whichever finishes first.
+/// Requests of one job reuse its kept-alive connections to the same host.
+int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& settings, PlatformServices& platform,
+                   std::FILE* out, std::FILE* err);
+
+}  // namespace quillane

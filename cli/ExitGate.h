@@ -1,0 +1,32 @@
+#pragma once
+// How quillane-get ends when it is interrupted (Ctrl+C), asked to end, or
+// finds its output gone: at once, but never in the middle of writing a file
+// or printing a link's lines.
+
+namespace quillane {
+
+/// Held while a picture file is written or a link's lines are printed.
+/// Once the program is ending, a new pass is never granted: its thread waits
+/// until the process is gone.
+class ExitPass {
+public:
+    ExitPass();
+    ~ExitPass();
+    ExitPass(const ExitPass&) = delete;
+    ExitPass& operator=(const ExitPass&) = delete;
+};
+
+/// Ends the process with `status` as soon as no pass is held, after flushing
+/// standard output and error. Downloads under way are dropped: they hold
+/// nothing on disk. Callable from any thread; the first call wins.
+[[noreturn]] void ExitWhenNoPass(int status);
+
+/// From now on, Ctrl+C (SIGINT) ends the program by ExitWhenNoPass(130),
+/// SIGTERM and SIGHUP with 128 + their number; on Windows, Ctrl+C, Ctrl+Break
+/// and closing the console end it with 130. Call before any other thread is
+/// started: on POSIX the signals are then taken by a thread of its own.
+/// SIGPIPE is ignored, so that a write to a closed pipe fails and the writer
+/// can end the program the same way.
+void EndOnInterrupt();
+
+}  // namespace quillane

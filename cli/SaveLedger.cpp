@@ -1,0 +1,62 @@
+#include "SaveLedger.h"
+
+#include "ExitGate.h"
+
+#include <algorithm>
+
+namespace quillane {
+
+String SaveLedger::Claim(const std::function<String()>& choose)
+{
+    std::lock_guard choosing(m_choosing);
+    String name = choose();
+    std::lock_guard lock(m_mutex);
+    m_held.insert(name);
+    return name;
+}
+
+bool SaveLedger::Held(const String& path)
+{
+    std::lock_guard lock(m_mutex);
+    return m_held.count(path) != 0;
+}
+
+void SaveLedger::Release(const String& path)
+{
+    // A choice reads the folder once, at its first check: a file saved after
+    // that is unknown to it, and only the hold keeps the name taken for it.
+    std::lock_guard choosing(m_choosing);
+    std::lock_guard lock(m_mutex);
+    auto it = m_held.find(path);
+    if (it != m_held.end()) m_held.erase(it);
+}
+
+bool SaveLedger::Save(const Bytes& bytes, const String& path, std::size_t index, Services& platform)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_saved.wait(lock, [&] { return m_writing.count(path) == 0; });
+        auto latest = m_latest.find(path);
+        if (latest != m_latest.end() && latest->second > index) return false;
+        m_writing.insert(path);
+    }
+    try {
+        const ExitPass pass;
+        platform.SaveToFile(bytes, path);
+    } catch (...) {
+        Written(path, false, index);
+        throw;
+    }
+    Written(path, true, index);
+    return true;
+}
+
+void SaveLedger::Written(const String& path, bool saved, std::size_t index)
+{
+    std::lock_guard lock(m_mutex);
+    m_writing.erase(path);
+    if (saved) m_latest[path] = std::max(m_latest[path], index);
+    m_saved.notify_all();
+}
+
+}  // namespace quillane

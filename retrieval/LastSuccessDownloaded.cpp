@@ -1,7 +1,0 @@
-#include "LastSuccessDownloaded.h"
-
-namespace quillane {
-
-String LastSuccessDownloaded;
-
-}  // namespace quillane
