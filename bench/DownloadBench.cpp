@@ -198,7 +198,7 @@ void BM_Trust_DownloadAndPreview(benchmark::State& state)
         window.link = Utf8ToString(site.pageLink);
         Button1Click(window, services);
         window.previm = JpegPicture();
-        previmClick(window, services);
+        LoadIMGPreview(window, services);  // what a click on the preview runs
         if (window.stateCaption != u"Currently: Finished Download Sucessfully" || window.previm.Empty()) {
             state.SkipWithError("the Download command or the preview failed");
             break;

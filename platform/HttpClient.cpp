@@ -303,6 +303,90 @@ void SetOpt(CURL* easy, CURLoption option, T value)
     if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(Curl().easy_strerror(rc)));
 }
 
+// The request form: what is sent, and everything in the environment that
+// could change it switched off.
+void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, char* errorText)
+{
+    SetOpt(easy, CURLOPT_CURLU, link.url.get());
+    SetOpt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    SetOpt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOpt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    SetOpt(easy, CURLOPT_HTTPGET, 1L);
+    SetOpt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    SetOpt(easy, CURLOPT_HTTPHEADER, headers);
+    SetOpt(easy, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    SetOpt(easy, CURLOPT_PROXY, "");
+    SetOpt(easy, CURLOPT_NOPROXY, "*");
+    SetOpt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    SetOpt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    SetOpt(easy, CURLOPT_HTTP_TRANSFER_DECODING, 1L);
+    SetOpt(easy, CURLOPT_NOSIGNAL, 1L);
+    SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
+}
+
+#ifndef _WIN32
+// The system's roots from their folder, looked up by subject hash, and never
+// from the bundle beside it. OpenSSL 3 parses a bundle whole into a fresh
+// store for every connection (some 140 roots, about 0.08 s of CPU); from the
+// folder a handshake reads the few files its chain names. Both hold the same
+// roots where the system makes them from one list (update-ca-certificates),
+// and a root taken out of the folder is missed by the very next connection.
+// A store built once and shared would spare even those reads, but libcurl's
+// CA cache lives in the multi handle (one per request here) and takes no
+// folder, and handing a store in through the SSL context callback would mean
+// calling into the OpenSSL that libcurl brought along, whichever that is.
+void SetSystemRootsFolder(CURL* easy, const std::string& folder)
+{
+    std::string chosen = folder;
+    if (chosen.empty()) {
+        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
+        if (info->capath) chosen = info->capath;
+    }
+    if (chosen.empty()) return;  // libcurl's own bundle, as it was built
+    SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    SetOpt(easy, CURLOPT_CAPATH, chosen.c_str());
+}
+#endif
+
+// TLS 1.2 and later, the server's certificate checked against the trusted
+// roots and the link's host name. `roots` must outlive the transfer.
+void SetTrustOptions(CURL* easy, const HttpSettings& settings, curl_blob& roots)
+{
+    SetOpt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    SetOpt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    SetOpt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.trustedRootsPem.empty()) {
+        roots.data = const_cast<char*>(settings.trustedRootsPem.data());
+        roots.len = settings.trustedRootsPem.size();
+        roots.flags = CURL_BLOB_NOCOPY;
+        SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
+        // Only the given roots: drop the bundle and folder curl was built with.
+        // Schannel has no folder of roots, and refuses the option outright.
+        SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+#ifndef _WIN32
+        SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+#endif
+        return;
+    }
+#ifdef _WIN32
+    // An OpenSSL build of curl has no bundle of its own on Windows: the
+    // system's store is the trusted roots there.
+    SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
+#else
+    SetSystemRootsFolder(easy, settings.systemRootsFolder);
+#endif
+}
+
+void SetLimitsAndCallbacks(CURL* easy, const HttpSettings& settings, TransferState& state)
+{
+    SetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, settings.connectTimeout.count())));
+    SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, settings.requestTimeout.count())));
+    SetOpt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+    SetOpt(easy, CURLOPT_HEADERDATA, &state);
+    SetOpt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
+    SetOpt(easy, CURLOPT_WRITEDATA, &state);
+}
+
 // Whether the connection stands and the request is on its way. The time to
 // the start of the transfer is set for a connection kept from an earlier
 // request too, which has no connect or handshake time of its own.

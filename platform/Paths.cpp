@@ -168,7 +168,6 @@ std::string HostPath(const String& windowsPath)
     return Slashed(path);
 }
 
-#ifndef _WIN32
 std::string HostParent(const std::string& hostPath)
 {
     std::string path = WithoutTrailingSlashes(hostPath);

@@ -148,7 +148,12 @@ class Window:
         xdotool("windowactivate", "--sync", self.id, check=False)
         self.click(150, 117)  # Edit1
         xdotool("key", "ctrl+a", "BackSpace")
-        xdotool("type", "--delay", "5", link)
+        # Wine takes the state of Shift from the first key events it sees: a
+        # shifted character typed at once can arrive unshifted (":" as ";").
+        # A Shift of its own first, and keys no faster than a quick typist's.
+        xdotool("key", "shift")
+        time.sleep(0.2)
+        xdotool("type", "--delay", "40", link)
 
     def download(self):
         self.click(336, 118)  # SpeedButton1, "Download"
