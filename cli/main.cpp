@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ConsoleWindow.h"
+#include "Version.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (options.version) {
-        std::puts("quillane-get 1.0.0");
+        std::printf("quillane-get %s\n", kVersion);
         return 0;
     }
 

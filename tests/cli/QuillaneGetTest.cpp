@@ -80,7 +80,7 @@ TEST_F(QuillaneGet, UsageErrors)
     RunResult help = RunQuillaneGet(folder.Path(), {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: quillane-get", 0), 0u);
-    EXPECT_EQ(RunQuillaneGet(folder.Path(), {"--version"}).out, "quillane-get 1.0.0\n");
+    EXPECT_EQ(RunQuillaneGet(folder.Path(), {"--version"}).out, std::string("quillane-get ") + QUILLANE_VERSION + "\n");
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 """Compiles the Windows resource script and checks what the program file would carry: the icon MAINICON with
 its six images, the version information and the manifest; and checks the manifest's settings.
 
-    windows_resources_test.py RESOURCES_DIR WINDRES C_PREPROCESSOR
+    windows_resources_test.py RESOURCES_DIR CONFIGURED_DIR VERSION WINDRES C_PREPROCESSOR
+
+RESOURCES_DIR is the source folder (icons); CONFIGURED_DIR holds quillane.rc and quillane.manifest as the
+build configured them; VERSION is the project's version, which both must carry in Windows' four parts.
 """
 import os
 import shutil
@@ -16,21 +19,32 @@ import xml.etree.ElementTree as ET
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import png_reader  # noqa: E402
 
-RESOURCES = WINDRES = PREPROCESSOR = None
+RESOURCES = CONFIGURED = WINDRES = PREPROCESSOR = None
+VERSION = ()  # four numbers
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 ICON_SIZES = [256, 128, 64, 48, 32, 16]
 
-VERSION_STRINGS = {
-    "CompanyName": "the Quillane developers",
-    "FileDescription": "Quillane",
-    "FileVersion": "1.0.0.0",
-    "InternalName": "Quillane",
-    "LegalCopyright": "Copyright (C) 2026 the Quillane developers",
-    "OriginalFilename": "Quillane.exe",
-    "ProductName": "Quillane",
-    "ProductVersion": "1.0.0.0",
-}
+
+
+def windows_version(version):
+    """The four numbers of a version such as "1.2" or "1.2.3" (missing ones are 0)."""
+    numbers = [int(part) for part in version.split(".")]
+    return tuple(numbers + [0] * (4 - len(numbers)))
+
+
+def version_strings():
+    dotted = ".".join(map(str, VERSION))
+    return {
+        "CompanyName": "the Quillane developers",
+        "FileDescription": "Quillane",
+        "FileVersion": dotted,
+        "InternalName": "Quillane",
+        "LegalCopyright": "Copyright (C) 2026 the Quillane developers",
+        "OriginalFilename": "Quillane.exe",
+        "ProductName": "Quillane",
+        "ProductVersion": dotted,
+    }
 
 
 def read_res(data):
@@ -85,10 +99,11 @@ class CompiledResources(unittest.TestCase):
         work = tempfile.mkdtemp()
         cls.addClassCleanup(shutil.rmtree, work)
         res = os.path.join(work, "quillane.res")
-        # Compiled from another folder, as a build does: the script's files must be found beside it.
+        # Compiled from another folder, as a build does: the manifest must be found beside the script, the
+        # icon by the path the build wrote into it.
         subprocess.run([WINDRES, f"--preprocessor={PREPROCESSOR}", "--preprocessor-arg=-E",
                         "--preprocessor-arg=-xc", "--preprocessor-arg=-DRC_INVOKED",
-                        os.path.join(RESOURCES, "windows", "quillane.rc"), "-O", "res", "-o", res],
+                        os.path.join(CONFIGURED, "quillane.rc"), "-O", "res", "-o", res],
                        cwd=work, check=True)
         with open(res, "rb") as f:
             cls.entries = read_res(f.read())
@@ -137,8 +152,10 @@ class CompiledResources(unittest.TestCase):
         signature, _, file_ms, file_ls, product_ms, product_ls, _, _, _, file_type = struct.unpack_from(
             "<10I", fixed)
         self.assertEqual(signature, 0xFEEF04BD)
-        self.assertEqual((file_ms, file_ls), (0x00010000, 0), "file version is not 1.0.0.0")
-        self.assertEqual((product_ms, product_ls), (0x00010000, 0), "product version is not 1.0.0.0")
+        major, minor, patch, tweak = VERSION
+        expected = (major << 16 | minor, patch << 16 | tweak)
+        self.assertEqual((file_ms, file_ls), expected, f"file version is not {VERSION}")
+        self.assertEqual((product_ms, product_ls), expected, f"product version is not {VERSION}")
         self.assertEqual(file_type, 1, "not an application")
 
         blocks = {child[0]: child for child in children}
@@ -146,7 +163,7 @@ class CompiledResources(unittest.TestCase):
         tables = blocks["StringFileInfo"][3]
         self.assertEqual(len(tables), 1)
         strings = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in tables[0][3]}
-        self.assertEqual(strings, VERSION_STRINGS)
+        self.assertEqual(strings, version_strings())
         translation = {k: v for k, v, _, _ in blocks["VarFileInfo"][3]}["Translation"]
         self.assertEqual(struct.unpack("<HH", translation), (0x409, 1200))
         self.assertEqual(tables[0][0].upper(), "040904B0", "string table does not match the translation")
@@ -154,7 +171,7 @@ class CompiledResources(unittest.TestCase):
     def test_manifest_is_the_application_manifest(self):
         manifest = self.entries.get((RT_MANIFEST, 1))
         self.assertIsNotNone(manifest, "no manifest with id 1")
-        with open(os.path.join(RESOURCES, "windows", "quillane.manifest"), "rb") as f:
+        with open(os.path.join(CONFIGURED, "quillane.manifest"), "rb") as f:
             self.assertEqual(manifest, f.read())
 
 
@@ -177,7 +194,7 @@ class Manifest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         # Parsing fails on anything that is not well-formed XML.
-        cls.root = ET.parse(os.path.join(RESOURCES, "windows", "quillane.manifest")).getroot()
+        cls.root = ET.parse(os.path.join(CONFIGURED, "quillane.manifest")).getroot()
 
     def only(self, path):
         found = self.root.findall(path)
@@ -187,6 +204,9 @@ class Manifest(unittest.TestCase):
     def test_is_an_assembly_manifest(self):
         self.assertEqual(self.root.tag, ASM_V1 + "assembly")
         self.assertEqual(self.root.get("manifestVersion"), "1.0")
+        identity = self.only(f"{ASM_V1}assemblyIdentity")
+        self.assertEqual((identity.get("name"), identity.get("version")),
+                         ("Quillane", ".".join(map(str, VERSION))))
 
     def test_dpi_aware_per_monitor_v2(self):
         settings = f"{ASM_V3}application/{ASM_V3}windowsSettings/"
@@ -215,6 +235,7 @@ class Manifest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    RESOURCES, WINDRES, PREPROCESSOR = sys.argv[1:4]
-    del sys.argv[1:4]
+    RESOURCES, CONFIGURED, version, WINDRES, PREPROCESSOR = sys.argv[1:6]
+    VERSION = windows_version(version)
+    del sys.argv[1:6]
     unittest.main()
