@@ -53,7 +53,7 @@ public:
 
     /// Told, after the failure steps, why a Download run failed. The window
     /// shows nothing more than the status line; a console front end prints it.
-    virtual void DownloadFailed(std::exception_ptr failure) noexcept {}
+    virtual void DownloadFailed(std::exception_ptr) noexcept {}
 
     /// The HTTP clients of the request under way, empty otherwise: the page
     /// client, the picture client and the preview client.

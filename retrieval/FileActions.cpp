@@ -11,7 +11,7 @@ void OpDirClick(MainWindowControls& ui, Services& services)
     services.ShellOpen(target);
 }
 
-void Button2Click(MainWindowControls& ui, Services& services)
+void Button2Click(MainWindowControls&, Services& services)
 {
     services.ShellOpen(LastSuccessDownloaded);
 }

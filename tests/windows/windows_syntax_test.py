@@ -26,7 +26,7 @@ import sys
 LIBRARY_HEADERS = ["curl", "unicode", "jpeglib.h", "jerror.h", "jmorecfg.h", "jconfig.h"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-D_WIN32_WINNT=0x0601", "-DUNICODE", "-D_UNICODE",
          "-DNOMINMAX", "-DWIN32_LEAN_AND_MEAN",
-         "-Wall", "-Wextra", "-Wno-unused-parameter"]
+         "-Wall", "-Wextra"]
 
 
 def stage_headers(staging, header_dirs):
