@@ -96,6 +96,7 @@ def expected_files():
         "./usr/share/doc/quillane/changelog.gz",
         "./usr/share/man/man1/quillane.1.gz",
         "./usr/share/man/man1/quillane-get.1.gz",
+        "./usr/share/bash-completion/completions/quillane-get",
     }
     files.update(f"./usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES)
     return files
