@@ -82,8 +82,8 @@ public:
     /// saved picture is shown and the buttons are enabled, failure after the
     /// failure steps, with why. The window shows nothing more than the status
     /// line; a console front end prints them.
-    virtual void DownloadSucceeded(const DownloadOutcome& outcome) noexcept {}
-    virtual void DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept {}
+    virtual void DownloadSucceeded(const DownloadOutcome& /*outcome*/) noexcept {}
+    virtual void DownloadFailed(std::exception_ptr /*failure*/, const DownloadOutcome& /*soFar*/) noexcept {}
 
     /// The picture the Download command saved and showed last: the Downloads
     /// folder path + file name, or a bare file name in the current folder.

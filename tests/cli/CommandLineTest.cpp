@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "JsonText.h"
-#include "LinkList.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonText.h"
+#include "cli/LinkList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The names and saves of links that run at once.
 
-#include "SaveLedger.h"
+#include "cli/SaveLedger.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,9 @@
     package_checks.py contents OUT_DIR VERSION     what the package holds, its fields and Depends
     package_checks.py installed-metadata OUT_DIR   desktop entry, metadata and icons as installed
     package_checks.py program-starts OUT_DIR       the unpacked window program starts
+    package_checks.py manual-page PAGE [PROGRAM]   man renders PAGE without a warning; with PROGRAM, every
+                                                   option of PROGRAM --help is an item of its OPTIONS
+    package_checks.py lintian OUT_DIR              lintian finds no error and no warning in the package
 
 Each exits 0 when every check holds and prints what failed otherwise.
 """
@@ -14,6 +17,7 @@ Each exits 0 when every check holds and prints what failed otherwise.
 import glob
 import os
 import pwd
+import re
 import shutil
 import signal
 import struct
@@ -89,6 +93,10 @@ def expected_files():
         f"./usr/share/applications/{APP_ID}.desktop",
         f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
         "./usr/share/doc/quillane/copyright",
+        "./usr/share/doc/quillane/changelog.gz",
+        "./usr/share/man/man1/quillane.1.gz",
+        "./usr/share/man/man1/quillane-get.1.gz",
+        "./usr/share/bash-completion/completions/quillane-get",
     }
     files.update(f"./usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in ICON_SIZES)
     return files
@@ -290,6 +298,68 @@ def program_starts(out_dir):
         log.close()
 
 
+def help_options(program):
+    """The options PROGRAM --help lists: the option words of each line that starts with one, up to the
+    two spaces before its description ("  -a, --batch-file FILE  read links ..." gives -a, --batch-file)."""
+    result = run([program, "--help"])
+    if result.returncode != 0:
+        sys.exit(f"{program} --help: exit {result.returncode}\n{result.stderr}")
+    options = set()
+    for line in result.stdout.splitlines():
+        if line.lstrip().startswith("-"):
+            tag = re.split(r"\s{2,}", line.strip())[0]
+            options.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", tag))
+    return options
+
+
+def render_manual_page(page, *options):
+    # Plain ASCII (LC_ALL=C): man formats for the terminal, and leaves out the bold and underlining when
+    # its output is no terminal. MANWIDTH keeps the layout the same everywhere.
+    env = dict(os.environ, LC_ALL="C", MANWIDTH="80")
+    return run(["man", *options, "-l", page], env=env)
+
+
+def manual_page(page, program=None):
+    # What lintian runs: groff's warnings are faults of the page.
+    result = run(["man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page],
+                 env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80"))
+    check(result.returncode == 0 and not result.stderr.strip(),
+          f"man --warnings -l {page}: exit {result.returncode}\n{result.stderr}")
+    result = render_manual_page(page)
+    if not check(result.returncode == 0 and result.stdout.strip(), f"man -l {page}: exit {result.returncode}"):
+        return
+    text = result.stdout
+    name = os.path.basename(page).split(".")[0]
+    check(re.search(rf"^NAME\n\s+{re.escape(name)}\s+-\s+\S", text, re.M), f"{page}: no NAME line '{name} - ...'")
+    if program is None:
+        return
+    # The items of the OPTIONS section: the lines at the section's first indent that start with an option.
+    section = re.search(r"^OPTIONS\n(.*?)(?=^\S)", text, re.M | re.S)
+    if not check(section, f"{page}: no OPTIONS section"):
+        return
+    lines = section.group(1).splitlines()
+    indent = min(len(line) - len(line.lstrip()) for line in lines if line.strip())
+    described = set()
+    for line in lines:
+        if line.strip().startswith("-") and len(line) - len(line.lstrip()) == indent:
+            tag = re.split(r"\s{2,}", line.strip())[0]
+            described.update(re.findall(r"(?<![\w-])--?[A-Za-z][\w-]*", tag))
+    options = help_options(program)
+    check(options, f"{program} --help lists no options")
+    for option in sorted(options - described):
+        check(False, f"{page} does not describe {option}, which {program} --help lists "
+                     f"(its OPTIONS describe {' '.join(sorted(described))})")
+
+
+def lintian(out_dir):
+    deb = the_package(out_dir)
+    # Informational tags do not fail. A finding that has to stay is overridden, with its reason, in
+    # usr/share/lintian/overrides/quillane of the package, which lintian reads from there.
+    result = run(["lintian", "--fail-on", "error,warning", "--tag-display-limit", "0", deb])
+    print(result.stdout + result.stderr, end="")
+    check(result.returncode == 0, f"lintian {os.path.basename(deb)}: exit {result.returncode}")
+
+
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     {
@@ -299,6 +369,8 @@ def main():
         "contents": contents,
         "installed-metadata": installed_metadata,
         "program-starts": program_starts,
+        "manual-page": manual_page,
+        "lintian": lintian,
     }[command](*args)
     for failure in failures:
         print("FAIL:", failure)

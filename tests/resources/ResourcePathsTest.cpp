@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "resources/Resources.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QString>

@@ -5,13 +5,16 @@ Every .cpp file of platform/, retrieval/, settings/ and cli/ goes through the
 MinGW-w64 cross compiler with -fsyntax-only, so the `#ifdef _WIN32` branches are
 compiled although no Windows build is made here.
 
-Usage: windows_syntax_test.py REPO COMPILER STAGING HEADER_DIR...
+Usage: windows_syntax_test.py REPO COMPILER STAGING BUILD_DIR FOLDER=DIR|DIR... -- HEADER_DIR...
 
-The libraries' headers are looked up in the HEADER_DIRs and linked one by one
-into STAGING, which is the only extra include folder: putting /usr/include
-itself on the path would also let glibc's POSIX headers (pwd.h, spawn.h ...)
-stand in for ones Windows does not have, and hide exactly the faults this
-check is for.
+Each folder is compiled with the include folders its target has in the build
+(FOLDER=DIR|DIR..., the target's include directories), of which only those in
+BUILD_DIR are kept: the folders the libraries expose, so an include that runs
+up the layers fails here as it does in the build. The libraries' headers are
+looked up in the HEADER_DIRs and linked one by one into STAGING, which is the
+only other include folder: putting /usr/include itself on the path would also
+let glibc's POSIX headers (pwd.h, spawn.h ...) stand in for ones Windows does
+not have, and hide exactly the faults this check is for.
 """
 
 import os
@@ -25,7 +28,7 @@ FOLDERS = ["platform", "retrieval", "settings", "cli"]
 LIBRARY_HEADERS = ["curl", "unicode", "jpeglib.h", "jerror.h", "jmorecfg.h", "jconfig.h", "Version.h"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-D_WIN32_WINNT=0x0601", "-DUNICODE", "-D_UNICODE",
          "-DNOMINMAX", "-DWIN32_LEAN_AND_MEAN",
-         "-Wall", "-Wextra", "-Wno-unused-parameter"]
+         "-Wall", "-Wextra"]
 
 
 def stage_headers(staging, header_dirs):
@@ -46,23 +49,31 @@ def stage_headers(staging, header_dirs):
 
 
 def main(argv):
-    if len(argv) < 4:
+    if len(argv) < 6 or "--" not in argv:
         print(__doc__, file=sys.stderr)
         return 2
-    repo, compiler, staging, header_dirs = argv[1], argv[2], argv[3], argv[4:]
+    repo, compiler, staging, build_dir = argv[1:5]
+    separator = argv.index("--")
+    build_dir = os.path.join(os.path.realpath(build_dir), "")
+    includes = {}
+    for entry in argv[5:separator]:
+        folder, _, dirs = entry.partition("=")
+        includes[folder] = [d for d in dirs.split("|") if os.path.join(os.path.realpath(d), "").startswith(build_dir)]
+    header_dirs = argv[separator + 1:]
 
     missing = stage_headers(staging, header_dirs)
     if missing:
         print("library headers not found in %s: %s" % (header_dirs, ", ".join(missing)), file=sys.stderr)
         return 1
 
-    sources = sorted(os.path.join(folder, name)
-                     for folder in FOLDERS
+    sources = sorted((folder, os.path.join(folder, name))
+                     for folder in includes
                      for name in os.listdir(os.path.join(repo, folder))
                      if name.endswith(".cpp"))
     failed = []
-    for source in sources:
-        run = subprocess.run([compiler, *FLAGS, "-I" + repo, "-I" + staging, os.path.join(repo, source)],
+    for folder, source in sources:
+        paths = ["-I" + d for d in includes[folder]] + ["-I" + staging]
+        run = subprocess.run([compiler, *FLAGS, *paths, os.path.join(repo, source)],
                              cwd=repo, capture_output=True, text=True)
         if run.stderr:
             sys.stderr.write(run.stderr)
