@@ -2,7 +2,7 @@
 
 #include "FileNaming.h"
 #include "LastSuccessDownloaded.h"
-#include "Parse.h"
+#include "PageBody.h"
 #include "TransferProgress.h"
 
 namespace quillane {
@@ -41,17 +41,24 @@ void Button1Click(MainWindowControls& ui, Services& services)
     ui.ProgressBar1().SetPosition(10);
 
     try {
-        String page;
+        Bytes page;
+        std::string contentType;
         {
             // The page client lives for its one request only.
             std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
             ClientField field(ui.FHTTP, *pageClient);
-            page = pageClient->GetText(ui.Edit1Text());
+            pageClient->Get(ui.Edit1Text(), page);
+            contentType = pageClient->ContentType();
         }
 
-        const String thumbnailLink = Parse(page, kImageMarker, kQuote);
-        const String title = Parse(page, kTitleMarker, kQuote);
-        page = String();  // the page is not needed past this point; it may be large
+        // What Parse cuts from the page's text, without decoding all of it.
+        String thumbnailLink, title;
+        {
+            const PageBody body(page, contentType);
+            thumbnailLink = body.Parse(kImageMarker, kQuote);
+            title = body.Parse(kTitleMarker, kQuote);
+        }
+        page = Bytes();  // the page is not needed past this point; it may be large
 
         if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", thumbnailLink);
         ui.ProgressBar1().SetPosition(30);
