@@ -108,7 +108,9 @@ TEST_P(ParseTable, CutsTheSameFromThePageBody)
             const String cut = body.Parse(c.left, c.right);
             EXPECT_EQ(cut, Parse(DecodePageText(encoded.bytes, contentType), c.left, c.right))
                 << encoded.charset << ", " << Name(path);
-            if (encoded.holdsTheSource) EXPECT_EQ(cut, c.expected) << encoded.charset << ", " << Name(path);
+            if (encoded.holdsTheSource) {
+                EXPECT_EQ(cut, c.expected) << encoded.charset << ", " << Name(path);
+            }
         }
     }
 }
