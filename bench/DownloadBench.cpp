@@ -6,9 +6,9 @@
 #include "Inputs.h"
 #include "floor/Floors.h"
 
-#include "platform/PageText.h"
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/FileNaming.h"
+#include "retrieval/PageBody.h"
 #include "retrieval/Parse.h"
 #include "retrieval/QuickPreview.h"
 #include "retrieval/Services.h"
@@ -86,18 +86,18 @@ void BM_Part_Fetches(benchmark::State& state)
 }
 BENCHMARK(BM_Part_Fetches)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_Part_PageTextAndParse(benchmark::State& state)
+void BM_Part_PageCut(benchmark::State& state)
 {
     const std::string page = MakePage(kPageSize, PageEncoding::Utf8, "https://i.ytimg.com/vi/bench/maxresdefault.jpg",
                                       "Bench video");
     const Bytes body(page.begin(), page.end());
     for (auto _ : state) {
-        const String text = DecodePageText(body, "text/html; charset=utf-8");
-        benchmark::DoNotOptimize(Parse(text, u"og:image\" content=\"", u"\""));
-        benchmark::DoNotOptimize(Parse(text, u"og:title\" content=\"", u"\""));
+        const PageBody cut(body, "text/html; charset=utf-8");
+        benchmark::DoNotOptimize(cut.Parse(u"og:image\" content=\"", u"\""));
+        benchmark::DoNotOptimize(cut.Parse(u"og:title\" content=\"", u"\""));
     }
 }
-BENCHMARK(BM_Part_PageTextAndParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Part_PageCut)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Part_FileName(benchmark::State& state)
 {

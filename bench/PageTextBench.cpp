@@ -1,9 +1,12 @@
-// Page-text decoding plus both Parse calls on a 2 MB page, UTF-8 and
-// ISO-8859-1. Floor: one memmem pass per marker over the raw bytes.
+// Both cuts of the Download command on a 2 MB page, UTF-8 and ISO-8859-1: as
+// the command makes them (PageBody, in the bytes), and decoding the whole page
+// first, as it does for a page in a set that has no ASCII-transparent reading.
+// Floor: one memmem pass per marker over the raw bytes.
 #include "Inputs.h"
 #include "floor/Floors.h"
 
 #include "platform/PageText.h"
+#include "retrieval/PageBody.h"
 #include "retrieval/Parse.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +46,21 @@ void BM_Quillane_PageText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Quillane_PageText)->ArgName("latin1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Quillane_PageCut(benchmark::State& state)
+{
+    const Case& c = kCases[state.range(0)];
+    const std::string raw = PageFor(c);
+    const Bytes body(raw.begin(), raw.end());
+    for (auto _ : state) {
+        const PageBody page(body, c.contentType);
+        String link = page.Parse(u"og:image\" content=\"", u"\"");
+        String title = page.Parse(u"og:title\" content=\"", u"\"");
+        benchmark::DoNotOptimize(link);
+        benchmark::DoNotOptimize(title);
+    }
+}
+BENCHMARK(BM_Quillane_PageCut)->ArgName("latin1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Floor_PageText(benchmark::State& state)
 {

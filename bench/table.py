@@ -38,8 +38,8 @@ def ratio_row(what, q, f, unit, target):
 
 
 dl = gbench("download")
-ratio_row("Download command, 1.5 MB page + 200 KB picture", dl["BM_Quillane_Download"], dl["BM_Floor_Download"], "ms", 1.10)
-parts = [("page text + 2 Parse", "BM_Part_PageTextAndParse"), ("file name", "BM_Part_FileName"),
+ratio_row("Download command, 1.5 MB page + 200 KB picture", dl["BM_Quillane_Download"], dl["BM_Floor_Download"], "ms", 1.05)
+parts = [("the page's two cuts", "BM_Part_PageCut"), ("file name", "BM_Part_FileName"),
          ("save + load the picture", "BM_Part_SaveAndLoad")]
 own = sum(dl[key][0] for _, key in parts)
 download_note = ("the Download command's own work beside the fetches: "
@@ -62,6 +62,8 @@ trust_note = (f"the same run trusting those roots as one bundle, read whole for 
               f"the bundle {handshake['2'][0]:.2f} ms")
 
 pt = gbench("pagetext")
+ratio_row("page cut in the bytes (2 Parse), 2 MB UTF-8", pt["BM_Quillane_PageCut/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 1.10)
+ratio_row("page cut in the bytes (2 Parse), 2 MB ISO-8859-1", pt["BM_Quillane_PageCut/latin1:1"], pt["BM_Floor_PageText/latin1:1"], "ms", 1.10)
 ratio_row("page text + 2 Parse, 2 MB UTF-8", pt["BM_Quillane_PageText/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 3.0)
 ratio_row("page text + 2 Parse, 2 MB ISO-8859-1", pt["BM_Quillane_PageText/latin1:1"], pt["BM_Floor_PageText/latin1:1"], "ms", 3.0)
 

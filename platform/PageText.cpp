@@ -5,6 +5,7 @@
 #include <unicode/ucnv.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -192,15 +193,30 @@ struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
 
-std::optional<String> DecodeWithIcu(const Bytes& body, const std::string& name)
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// How DecodeText reads a body in a named set.
+struct Reading {
+    enum Kind { Utf8, ByteForByte, ByConverter } kind;
+    Converter converter;  // for ByConverter
+};
+
+Reading ReadingOf(std::string_view charset)
 {
+    charset = TrimAsciiSpace(charset);
+    if (IsUtf8Name(charset)) return {Reading::Utf8, nullptr};
+    if (!IsPlainCharsetName(charset)) return {Reading::ByteForByte, nullptr};
     UErrorCode err = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, ConverterCloser> converter(ucnv_open(name.c_str(), &err));
-    if (U_FAILURE(err) || !converter) return std::nullopt;
+    Converter converter(ucnv_open(std::string(charset).c_str(), &err));
+    if (U_FAILURE(err) || !converter) return {Reading::ByteForByte, nullptr};
     // Every name of ISO-8859-1 maps each byte to the character of its code;
     // widening does that without the converter's per-call overhead.
-    if (ucnv_getType(converter.get()) == UCNV_LATIN_1) return BytesAsChars(body);
+    if (ucnv_getType(converter.get()) == UCNV_LATIN_1) return {Reading::ByteForByte, nullptr};
+    return {Reading::ByConverter, std::move(converter)};
+}
 
+std::optional<String> DecodeWithIcu(UConverter* converter, const Bytes& body)
+{
     String out;
     out.resize(body.size() + 16);
     const char* source = reinterpret_cast<const char*>(body.data());
@@ -210,8 +226,8 @@ std::optional<String> DecodeWithIcu(const Bytes& body, const std::string& name)
         UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
         UChar* targetStart = target;
         UChar* targetEnd = reinterpret_cast<UChar*>(out.data()) + out.size();
-        err = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, targetEnd, &source, sourceEnd, nullptr, true, &err);
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(converter, &target, targetEnd, &source, sourceEnd, nullptr, true, &err);
         written += static_cast<size_t>(target - targetStart);
         if (err == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(out.size() + out.size() / 2 + 16);
@@ -224,6 +240,40 @@ std::optional<String> DecodeWithIcu(const Bytes& body, const std::string& name)
     return out;
 }
 
+// The unit each byte reads as, where `converter` reads every byte by itself,
+// as one unit, ASCII as itself and no other byte as ASCII. ICU's US-ASCII and
+// its single-byte (SBCS) converters are stateless tables of one byte each; the
+// 256 bytes read in one call, with the source offset of every unit, rule out
+// the tables of that kind that read some byte as two units or as none (GSM
+// 03.38), move an ASCII character (EBCDIC, national ISO 646 variants) or read
+// a byte above 0x7F as ASCII. Multibyte sets, whose trail bytes can be ASCII,
+// and sets with shift states (ISO-2022, HZ, UTF-7, ISCII) are never tables.
+std::optional<std::array<char16_t, 256>> ByteTable(UConverter* converter)
+{
+    const UConverterType type = ucnv_getType(converter);
+    if (type != UCNV_SBCS && type != UCNV_US_ASCII) return std::nullopt;
+    char bytes[256];
+    for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+    UChar units[512];
+    int32_t offsets[512];
+    UChar* target = units;
+    const char* source = bytes;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, units + 512, &source, bytes + 256, offsets, true, &err);
+    if (U_FAILURE(err) || target - units != 256) return std::nullopt;
+    std::array<char16_t, 256> table;
+    for (int b = 0; b < 256; ++b) {
+        if (offsets[b] != b || (b < 0x80 ? units[b] != b : units[b] < 0x80)) return std::nullopt;
+        table[static_cast<size_t>(b)] = static_cast<char16_t>(units[b]);
+    }
+    return table;
+}
+
+std::string_view AsChars(const Bytes& body)
+{
+    return std::string_view(reinterpret_cast<const char*>(body.data()), body.size());
+}
+
 }  // namespace
 
 std::string PageCharset(const Bytes& body, std::string_view contentType)
@@ -231,7 +281,7 @@ std::string PageCharset(const Bytes& body, std::string_view contentType)
     MediaType media = ParseContentType(contentType);
     std::string charset = media.charset;
     if (IsHtml(media.type)) {
-        std::string declared = MetaCharset(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+        std::string declared = MetaCharset(AsChars(body));
         if (!declared.empty()) charset = std::move(declared);
     }
     if (!charset.empty()) return charset;
@@ -242,17 +292,60 @@ std::string PageCharset(const Bytes& body, std::string_view contentType)
 
 String DecodeText(const Bytes& body, std::string_view charset)
 {
-    charset = TrimAsciiSpace(charset);
-    if (IsUtf8Name(charset))
-        return Utf8ToString(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-    if (!IsPlainCharsetName(charset)) return BytesAsChars(body);
-    std::optional<String> decoded = DecodeWithIcu(body, std::string(charset));
-    return decoded ? std::move(*decoded) : BytesAsChars(body);
+    Reading reading = ReadingOf(charset);
+    switch (reading.kind) {
+    case Reading::Utf8:
+        return Utf8ToString(AsChars(body));
+    case Reading::ByConverter:
+        if (std::optional<String> decoded = DecodeWithIcu(reading.converter.get(), body)) return std::move(*decoded);
+        break;
+    case Reading::ByteForByte:
+        break;
+    }
+    return BytesAsChars(body);
 }
 
 String DecodePageText(const Bytes& body, std::string_view contentType)
 {
     return DecodeText(body, PageCharset(body, contentType));
+}
+
+std::optional<AsciiTransparentText> AsciiTransparentText::Of(const Bytes& body, std::string_view charset)
+{
+    Reading reading = ReadingOf(charset);
+    AsciiTransparentText text(body);
+    switch (reading.kind) {
+    case Reading::Utf8:
+        text.m_utf8 = true;
+        return text;
+    case Reading::ByteForByte:
+        for (std::size_t b = 0; b < 256; ++b) text.m_units[b] = static_cast<char16_t>(b);
+        return text;
+    case Reading::ByConverter:
+        if (std::optional<std::array<char16_t, 256>> table = ByteTable(reading.converter.get())) {
+            text.m_units = *table;
+            return text;
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+std::string_view AsciiTransparentText::Body() const noexcept
+{
+    return AsChars(*m_body);
+}
+
+String AsciiTransparentText::Decode(std::size_t from, std::size_t to) const
+{
+    const std::string_view body = Body();
+    to = std::min(to, body.size());
+    if (m_utf8) return Utf8SliceToString(body, from, to);
+    String out;
+    if (from >= to) return out;
+    out.resize(to - from);
+    for (std::size_t i = from; i < to; ++i) out[i - from] = m_units[static_cast<unsigned char>(body[i])];
+    return out;
 }
 
 }  // namespace quillane

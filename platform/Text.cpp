@@ -101,21 +101,30 @@ const unsigned char* DecodeUtf8Until(const unsigned char* p, const unsigned char
 
 String Utf8ToString(std::string_view utf8)
 {
+    return Utf8SliceToString(utf8, 0, utf8.size());
+}
+
+String Utf8SliceToString(std::string_view utf8, std::size_t from, std::size_t to)
+{
     // No sequence yields more UTF-16 units than it has bytes, so room for the
-    // input's size is reserved once. The text is decoded a slice at a time
+    // slice's size is reserved once. The text is decoded a part at a time
     // into a small buffer and appended from there: resizing the string first
     // would write the whole of it twice.
-    constexpr std::ptrdiff_t kSlice = 4096;
+    constexpr std::ptrdiff_t kPart = 4096;
     const CodePath path = CurrentCodePath();
     String out;
-    out.reserve(utf8.size());
-    char16_t slice[kSlice + 3];
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    const auto* end = p + utf8.size();
-    while (p < end) {
-        char16_t* o = slice;
-        p = DecodeUtf8Until(p, p + std::min(kSlice, end - p), end, o, path);
-        out.append(slice, static_cast<std::size_t>(o - slice));
+    to = std::min(to, utf8.size());
+    if (from >= to) return out;
+    out.reserve(to - from);
+    char16_t part[kPart + 3];
+    const auto* begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* p = begin + from;
+    const auto* stop = begin + to;
+    const auto* end = begin + utf8.size();
+    while (p < stop) {
+        char16_t* o = part;
+        p = DecodeUtf8Until(p, p + std::min(kPart, stop - p), end, o, path);
+        out.append(part, static_cast<std::size_t>(o - part));
     }
     return out;
 }

@@ -16,8 +16,19 @@ using String = std::u16string;
 using StringView = std::u16string_view;
 using Bytes = std::vector<std::uint8_t>;
 
-/// UTF-8 to UTF-16; malformed sequences become U+FFFD.
+/// UTF-8 to UTF-16; malformed sequences become U+FFFD. The lead byte of a
+/// sequence that is broken off, overlong, a surrogate or beyond U+10FFFF, and
+/// a byte that starts none, are one U+FFFD each, and reading goes on at the
+/// next byte; a sequence that the end of the text cuts short is one U+FFFD.
 String Utf8ToString(std::string_view utf8);
+/// The units that the sequences of `utf8` starting at `from` and before `to`
+/// give within Utf8ToString(utf8): each is read as in the whole text, so one
+/// that an ASCII byte at `to` breaks off is replaced byte by byte, as there,
+/// not as a sequence cut short by the end. `from` has to be where the whole
+/// text's decoding starts a sequence: 0, an ASCII byte, or a byte after one.
+/// So for every k at an ASCII byte or just after one, Utf8ToString(utf8) is
+/// Utf8SliceToString(utf8, 0, k) + Utf8SliceToString(utf8, k, utf8.size()).
+String Utf8SliceToString(std::string_view utf8, std::size_t from, std::size_t to);
 /// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string StringToUtf8(StringView text);
 /// ASCII-only convenience for literals and numbers.

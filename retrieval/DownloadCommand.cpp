@@ -2,7 +2,7 @@
 
 #include "ClientField.h"
 #include "FileNaming.h"
-#include "Parse.h"
+#include "PageBody.h"
 #include "TransferProgress.h"
 
 namespace quillane {
@@ -43,17 +43,24 @@ void Button1Click(MainWindowControls& ui, Services& services)
 
     DownloadOutcome outcome;
     try {
-        String page;
+        Bytes page;
+        std::string contentType;
         {
             // The page client lives for its one request only.
             std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
             ClientField field(ui.FHTTP, *pageClient);
-            page = pageClient->GetText(ui.Edit1Text());
+            pageClient->Get(ui.Edit1Text(), page);
+            contentType = pageClient->ContentType();
         }
 
-        const String thumbnailLink = Parse(page, kImageMarker, kQuote);
-        const String title = Parse(page, kTitleMarker, kQuote);
-        page = String();  // the page is not needed past this point; it may be large
+        // What Parse cuts from the page's text, without decoding all of it.
+        String thumbnailLink, title;
+        {
+            const PageBody body(page, contentType);
+            thumbnailLink = body.Parse(kImageMarker, kQuote);
+            title = body.Parse(kTitleMarker, kQuote);
+        }
+        page = Bytes();  // the page is not needed past this point; it may be large
         outcome.thumbnailLink = thumbnailLink;
         outcome.title = title;
 

@@ -3,8 +3,13 @@
 #include "support/ServicePages.h"
 
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace quillane {
 namespace {
@@ -12,6 +17,28 @@ namespace {
 Bytes ToBytes(std::string_view s)
 {
     return Bytes(s.begin(), s.end());
+}
+
+// The places where a body may be cut for AsciiTransparentText::Decode: its
+// ends, and the edges of its ASCII bytes.
+std::vector<std::size_t> AsciiEdges(const Bytes& body)
+{
+    std::vector<std::size_t> edges;
+    for (std::size_t at = 0; at <= body.size(); ++at) {
+        if (at == 0 || at == body.size() || body[at] < 0x80 || body[at - 1] < 0x80) edges.push_back(at);
+    }
+    return edges;
+}
+
+// The body read both ways, where its set has an ASCII-transparent reading:
+// whole, and cut in two at each edge; `decoded` is DecodeText's whole text.
+void ExpectSlicesMakeTheWhole(const Bytes& body, std::string_view charset, const String& decoded)
+{
+    const std::optional<AsciiTransparentText> reading = AsciiTransparentText::Of(body, charset);
+    if (!reading) return;
+    EXPECT_EQ(reading->Decode(0, body.size()), decoded);
+    for (std::size_t cut : AsciiEdges(body))
+        EXPECT_EQ(reading->Decode(0, cut) + reading->Decode(cut, body.size()), decoded) << "cut at " << cut;
 }
 
 struct CharsetRow {
@@ -92,6 +119,12 @@ TEST_P(DecodeTextTest, Decodes)
     EXPECT_EQ(DecodeText(ToBytes(row.bytes), row.charset), row.expected);
 }
 
+TEST_P(DecodeTextTest, DecodesAStretchAtATimeWhereTheSetAllows)
+{
+    const DecodeRow& row = GetParam();
+    ExpectSlicesMakeTheWhole(ToBytes(row.bytes), row.charset, row.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Charsets, DecodeTextTest,
     ::testing::Values(
@@ -131,6 +164,13 @@ TEST_P(DecodePageTextTest, DecodesByTheApplyingSet)
     EXPECT_EQ(DecodePageText(ToBytes(row.body), row.contentType), row.expected);
 }
 
+TEST_P(DecodePageTextTest, DecodesAStretchAtATimeWhereTheSetAllows)
+{
+    const PageRow& row = GetParam();
+    const Bytes body = ToBytes(row.body);
+    ExpectSlicesMakeTheWhole(body, PageCharset(body, row.contentType), row.expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, DecodePageTextTest,
     ::testing::Values(
@@ -145,6 +185,86 @@ INSTANTIATE_TEST_SUITE_P(
         PageRow{"unknown_set_bytes_as_chars", "text/html; charset=no-such-set", "\xC3\xA9", u"\u00C3\u00A9"},
         PageRow{"binary_type_bytes_as_chars", "application/octet-stream", "\xFF\x01", u"\u00FF\u0001"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadingRow {
+    const char* name;
+    const char* charset;
+    bool asciiTransparent;
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const ReadingRow& r, std::ostream* os) { *os << r.name; }
+
+class AsciiTransparentSets : public ::testing::TestWithParam<ReadingRow> {};
+
+TEST_P(AsciiTransparentSets, AreTheSetsThatReadEveryAsciiByteAsItself)
+{
+    const ReadingRow& row = GetParam();
+    const Bytes body = ToBytes("og:title\" content=\"x\"");
+    EXPECT_EQ(AsciiTransparentText::Of(body, row.charset).has_value(), row.asciiTransparent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, AsciiTransparentSets,
+    ::testing::Values(
+        ReadingRow{"utf8", "utf-8", true}, ReadingRow{"utf8_spaced_upper_case", " UTF8 ", true},
+        ReadingRow{"empty_name_byte_for_byte", "", true}, ReadingRow{"unknown_name_byte_for_byte", "x-no-such-set", true},
+        ReadingRow{"path_like_name_byte_for_byte", "/tmp/evil", true},
+        ReadingRow{"name_with_options_byte_for_byte", "utf-16,version=1", true},
+        ReadingRow{"iso_8859_1", "ISO-8859-1", true}, ReadingRow{"latin1_alias", "l1", true},
+        ReadingRow{"us_ascii", "us-ascii", true}, ReadingRow{"windows_1252", "windows-1252", true},
+        ReadingRow{"windows_1251", "windows-1251", true}, ReadingRow{"koi8_r", "koi8-r", true},
+        ReadingRow{"iso_8859_15", "ISO-8859-15", true}, ReadingRow{"windows_874", "windows-874", true},
+        ReadingRow{"macintosh", "macintosh", true},
+        // Two bytes a character, or four, with ASCII letters among the halves.
+        ReadingRow{"utf16le", "UTF-16LE", false}, ReadingRow{"utf16_with_bom", "UTF-16", false},
+        ReadingRow{"utf32", "UTF-32", false},
+        // Trail bytes that can be ASCII letters or punctuation.
+        ReadingRow{"shift_jis", "Shift_JIS", false}, ReadingRow{"gbk", "GBK", false},
+        ReadingRow{"gb18030", "gb18030", false}, ReadingRow{"big5", "Big5", false},
+        ReadingRow{"euc_jp", "EUC-JP", false}, ReadingRow{"euc_kr", "EUC-KR", false},
+        // Shift states: the same byte reads differently after an escape.
+        ReadingRow{"iso_2022_jp", "ISO-2022-JP", false}, ReadingRow{"hz", "HZ-GB-2312", false},
+        ReadingRow{"utf7", "UTF-7", false}, ReadingRow{"iscii", "x-iscii-de", false},
+        ReadingRow{"scsu", "SCSU", false}, ReadingRow{"bocu1", "BOCU-1", false},
+        // ICU's own UTF-8 replaces malformed sequences its own way; CESU-8 too.
+        ReadingRow{"icu_utf8_alias", "unicode-1-1-utf-8", false}, ReadingRow{"cesu8", "CESU-8", false},
+        // Single-byte tables: ASCII elsewhere, a byte read as two units, and
+        // a byte above 0x7F read as an ASCII character.
+        ReadingRow{"ebcdic", "ibm-037", false}, ReadingRow{"gsm_03_38", "gsm-03.38-2009", false},
+        ReadingRow{"ibm_1051_high_byte_as_ascii", "ibm-1051", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every converter ICU offers, by the rule above, on a body of every byte in
+// many orders between runs of ASCII: where the rule finds a reading, it reads
+// the whole body, and the body cut in two at any ASCII edge, as ICU does.
+TEST(AsciiTransparentText, ReadsAsIcuDoesWithEveryConverterItTakes)
+{
+    std::mt19937 random(1252);
+    Bytes body;
+    for (int round = 0; round < 8; ++round) {
+        Bytes every(256);
+        for (int b = 0; b < 256; ++b) every[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(b);
+        std::shuffle(every.begin(), every.end(), random);
+        body.insert(body.end(), every.begin(), every.end());
+        const std::string ascii = "og:title\" content=\"";
+        body.insert(body.end(), ascii.begin(), ascii.end());
+    }
+    const std::vector<std::size_t> edges = AsciiEdges(body);
+    int taken = 0;
+    for (int32_t i = 0; i < ucnv_countAvailable(); ++i) {
+        const char* name = ucnv_getAvailableName(i);
+        const std::optional<AsciiTransparentText> reading = AsciiTransparentText::Of(body, name);
+        if (!reading) continue;
+        ++taken;
+        const String whole = DecodeText(body, name);
+        ASSERT_EQ(reading->Decode(0, body.size()), whole) << name;
+        for (std::size_t e = 0; e < edges.size(); e += 7)
+            ASSERT_EQ(reading->Decode(0, edges[e]) + reading->Decode(edges[e], body.size()), whole)
+                << name << ", cut at " << edges[e];
+    }
+    EXPECT_GT(taken, 40) << "the single-byte tables were not taken";
+}
 
 // A watch page as the service sends it: only the header names UTF-8, and the
 // title lies deep in a large page, after long runs of ASCII.

@@ -35,6 +35,27 @@ TEST_P(Utf8ToStringTest, DecodesBehindAsciiRunsOfAnyLength)
     }
 }
 
+// Cut at any ASCII edge, the slices make up the whole text: a sequence that
+// an ASCII byte breaks off reads as in the whole text, not as a text's end.
+// Each row stands before a quote, between quotes and at the end.
+TEST_P(Utf8ToStringTest, SlicesAtAsciiEdgesMakeTheWhole)
+{
+    const Utf8Row& row = GetParam();
+    for (const std::string& text : {row.bytes + "\"", "\"" + row.bytes + "\"" + row.bytes, "ab\"" + row.bytes}) {
+        const String whole = Utf8ToString(text);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            const bool atAscii = cut == text.size() || static_cast<unsigned char>(text[cut]) < 0x80;
+            const bool afterAscii = cut == 0 || static_cast<unsigned char>(text[cut - 1]) < 0x80;
+            if (!atAscii && !afterAscii) continue;
+            for (CodePath path : kEveryCodePath) {
+                const CodePathScope scope(path);
+                EXPECT_EQ(Utf8SliceToString(text, 0, cut) + Utf8SliceToString(text, cut, text.size()), whole)
+                    << "cut at " << cut << " of " << text.size();
+            }
+        }
+    }
+}
+
 // Rows are written as string concatenations where a hex escape would swallow
 // the next letter.
 INSTANTIATE_TEST_SUITE_P(

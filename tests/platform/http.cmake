@@ -4,7 +4,7 @@ add_executable(platform_http_tests
   ConnectionCacheTest.cpp
   PageTextTest.cpp
 )
-target_link_libraries(platform_http_tests PRIVATE platform testsupport GTest::gtest_main)
+target_link_libraries(platform_http_tests PRIVATE platform testsupport ICU::uc GTest::gtest_main)
 quillane_discover_tests(platform_http_tests DISCOVERY_TIMEOUT 30)
 
 # Loading libcurl on the first request: the loader, the version check and the

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace quillane {
 namespace {
@@ -169,6 +170,47 @@ INSTANTIATE_TEST_SUITE_P(
         TargetCase{"TitleInCurrentFolder", true, false, "A_B_ c_.jpg", u"A_B_ c_.jpg"},
         TargetCase{"NumberedInDownloads", false, true, "image1.jpg", u"C:\\Users\\ann\\Downloads\\image1.jpg"},
         TargetCase{"TitleInDownloads", true, true, "A_B_ c_.jpg", u"C:\\Users\\ann\\Downloads\\A_B_ c_.jpg"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PageSetCase {
+    const char* name;
+    const char* contentType;
+    std::string title;  // in the page's own set
+    String fileName;
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const PageSetCase& c, std::ostream* os) { *os << c.name; }
+
+class TitlesInThePagesSet : public DownloadCommand, public ::testing::WithParamInterface<PageSetCase> {};
+
+// The page is read in its own set, whether its markers are found in the bytes
+// (UTF-8, windows-1252) or in the decoded text (Shift_JIS, UTF-16).
+TEST_P(TitlesInThePagesSet, NameTheFile)
+{
+    const PageSetCase& c = GetParam();
+    std::string page = PageWith(server.Origin() + "/vi/abc/maxresdefault.jpg", c.title);
+    if (std::string_view(c.contentType).find("utf-16le") != std::string_view::npos) {
+        std::string wide;
+        for (char byte : page) wide += std::string{byte, '\0'};
+        page = wide;
+    }
+    server.ServePage("/watch?v=abc", page, c.contentType);
+    ui.checkBox1 = true;
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+    EXPECT_EQ(LastSuccessDownloaded, c.fileName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, TitlesInThePagesSet,
+    ::testing::Values(
+        PageSetCase{"utf8", "text/html; charset=utf-8", "It\xE2\x80\x99s \xE2\x82", u"It\u2019s \uFFFD\uFFFD.jpg"},
+        PageSetCase{"windows_1252", "text/html; charset=windows-1252", "It\x92s", u"It\u2019s.jpg"},
+        PageSetCase{"shift_jis", "text/html; charset=Shift_JIS", "\x82\xA0\x82\xA2", u"\u3042\u3044.jpg"},
+        PageSetCase{"utf16le", "text/html; charset=utf-16le", "ab", u"ab.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DownloadCommand, NumberedNameSkipsTakenFilesButNotFolders)

@@ -1,9 +1,13 @@
 #include "retrieval/Parse.h"
 
+#include "platform/PageText.h"
+#include "retrieval/PageBody.h"
+
 #include "platform/CodePath.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -65,6 +69,51 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"EmptyLeftDropsNothing", u"ab\"cd", u"", u"\"", u"ab"},
         ParseCase{"MultiUnitRightMarker", u"<b>bold</b>", u"<b>", u"</b>", u"bold"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each row's source as a page body, UTF-8 and ISO-8859-1 (searched in the
+// bytes) and UTF-16LE (decoded whole), cut by PageBody as Parse cuts the
+// body's decoded text; and, where the body holds the source unchanged, with
+// the row's own result.
+struct Encoded {
+    const char* charset;
+    Bytes bytes;
+    bool holdsTheSource;  // the set has every unit of the source
+};
+
+std::vector<Encoded> Encodings(const String& source)
+{
+    std::vector<Encoded> out;
+    const std::string utf8 = StringToUtf8(source);
+    out.push_back({"utf-8", Bytes(utf8.begin(), utf8.end()), Utf8ToString(utf8) == source});
+    if (std::all_of(source.begin(), source.end(), [](char16_t unit) { return unit < 0x100; }))
+        out.push_back({"ISO-8859-1", Bytes(source.begin(), source.end()), true});
+    Bytes utf16;
+    for (char16_t unit : source) {
+        utf16.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        utf16.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    out.push_back({"UTF-16LE", utf16, true});
+    return out;
+}
+
+TEST_P(ParseTable, CutsTheSameFromThePageBody)
+{
+    const ParseCase& c = GetParam();
+    for (const Encoded& encoded : Encodings(c.source)) {
+        const std::string contentType = std::string("text/plain; charset=") + encoded.charset;
+        const PageBody body(encoded.bytes, contentType);
+        EXPECT_EQ(body.SearchesBytes(), std::string_view(encoded.charset) != "UTF-16LE") << encoded.charset;
+        for (CodePath path : kEveryCodePath) {
+            const CodePathScope scope(path);
+            const String cut = body.Parse(c.left, c.right);
+            EXPECT_EQ(cut, Parse(DecodePageText(encoded.bytes, contentType), c.left, c.right))
+                << encoded.charset << ", " << Name(path);
+            if (encoded.holdsTheSource) {
+                EXPECT_EQ(cut, c.expected) << encoded.charset << ", " << Name(path);
+            }
+        }
+    }
+}
 
 TEST(Parse, LeavesTheCallersTextAlone)
 {
