@@ -66,7 +66,10 @@ void BM_Quillane_Download(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Quillane_Download)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time, as a user waits; the CPU time of the whole process (the
+// stand-in's threads too, alike on both sides) beside it, which a shared
+// machine disturbs far less.
+BENCHMARK(BM_Quillane_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The command's own work beside the two fetches, each part alone, for the
 // table's note: what the floor leaves out.
@@ -135,7 +138,7 @@ void BM_Floor_Download(benchmark::State& state)
         benchmark::DoNotOptimize(FetchOneAfterAnother({site.pageLink, site.pictureLink}, roots, &kept));
     }
 }
-BENCHMARK(BM_Floor_Download)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Floor_Download)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // A store the size of the system's: a copy of the roots in the system's folder
 // (each file there named "<subject hash>.<n>"), with the stand-in's authority

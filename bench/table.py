@@ -17,8 +17,10 @@ def gbench(name):
         # Real time where the benchmark asks for it (the stand-in works in other
         # threads), else the CPU time of the measuring thread.
         t = b["real_time"] if b["name"].endswith("/real_time") else b["cpu_time"]
-        key = b["run_name"].replace("/real_time", "")
+        key = b["run_name"].replace("/real_time", "").replace("/process_time", "")
         runs.setdefault(key, []).append(t)
+        if "/process_time" in b["run_name"]:
+            runs.setdefault(key + ":process_cpu", []).append(b["cpu_time"])
     return {k: figure(v) for k, v in runs.items()}
 
 
@@ -46,7 +48,12 @@ download_note = ("the Download command's own work beside the fetches: "
                  + ", ".join(f"{what} {dl[key][0]:.3g} ms" for what, key in parts)
                  + f"; the floor plus these is {(dl['BM_Floor_Download'][0] + own) / dl['BM_Floor_Download'][0]:.2f}x of the floor"
                  + f"; Quillane's HTTP client alone makes the two fetches in {dl['BM_Part_Fetches'][0]:.3g} ms "
-                 + f"({dl['BM_Part_Fetches'][0] / dl['BM_Floor_Download'][0]:.2f}x of the floor)")
+                 + f"({dl['BM_Part_Fetches'][0] / dl['BM_Floor_Download'][0]:.2f}x of the floor)"
+                 + "; in the process's CPU time (all threads) the command takes "
+                 + f"{dl['BM_Quillane_Download:process_cpu'][0]:.3g} ms ±{dl['BM_Quillane_Download:process_cpu'][1]:.0f}% "
+                 + f"against the floor's {dl['BM_Floor_Download:process_cpu'][0]:.3g} ms "
+                 + f"±{dl['BM_Floor_Download:process_cpu'][1]:.0f}%, "
+                 + f"{dl['BM_Quillane_Download:process_cpu'][0] / dl['BM_Floor_Download:process_cpu'][0]:.2f}x")
 
 # The same command and a preview, trusting a store the size of the system's
 # (given as the system's store is: a folder) or the stand-in's authority alone.

@@ -10,7 +10,7 @@ void OpDirClick(MainWindowControls& ui, Services& services)
     services.ShellOpen(target);
 }
 
-void Button2Click(MainWindowControls&, Services& services)
+void Button2Click(MainWindowControls& ui, Services& services)
 {
     services.ShellOpen(ui.LastSuccessDownloaded);
 }

@@ -44,7 +44,7 @@ public:
     /// and the hold one step, and counts held names as taken, so that no two
     /// commands pick the same free name. The default holds nothing.
     virtual String ClaimFileName(const std::function<String()>& choose) { return choose(); }
-    virtual void ReleaseFileName(const String& name) noexcept {}
+    virtual void ReleaseFileName(const String& /*name*/) noexcept {}
 };
 
 /// The real platform.

@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace quillane {
@@ -28,13 +32,25 @@ using test::WriteWholeFile;
 using test::InOutCode;
 
 // A device every write to fails as on a full disk. Under Wine, drive Z: is
-// the host's root, so its /dev/full stands in on Windows too.
+// the host's root, so its /dev/full stands in on Windows too (a device has
+// no attributes there: it is found by opening it).
 #ifdef _WIN32
 constexpr char16_t kFullDevice[] = u"Z:\\dev\\full";
 constexpr char kFullDeviceHost[] = "Z:\\dev\\full";
+
+bool FullDeviceExists()
+{
+    HANDLE device = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (device == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(device);
+    return true;
+}
 #else
 constexpr char16_t kFullDevice[] = u"\\dev\\full";
 constexpr char kFullDeviceHost[] = "/dev/full";
+
+bool FullDeviceExists() { return fs::exists(kFullDeviceHost); }
 #endif
 
 class TextFileTest : public ::testing::Test {
@@ -180,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, OpenFailureTest,
 
 TEST_F(TextFileTest, DiskFullAtCloseRaisesAndStillCloses)
 {
-    if (!fs::exists(kFullDeviceHost)) GTEST_SKIP() << "no " << kFullDeviceHost << " on this system";
+    if (!FullDeviceExists()) GTEST_SKIP() << "no " << kFullDeviceHost << " on this system";
     const int before = OpenDescriptorCount();
     TextFile file(kFullDevice);
     file.Rewrite();
@@ -201,7 +217,7 @@ TEST_F(TextFileTest, DestructorClosesQuietly)
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
     EXPECT_EQ(ReadWholeFile(Host("left-open.txt")), "data\r\n");
-    if (fs::exists(kFullDeviceHost)) {
+    if (FullDeviceExists()) {
         // A flush that fails on the way out must not raise from the destructor.
         TextFile full(kFullDevice);
         full.Rewrite();

@@ -201,7 +201,7 @@ TEST_P(TitlesInThePagesSet, NameTheFile)
     Button1Click(ui, services);
 
     EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
-    EXPECT_EQ(LastSuccessDownloaded, c.fileName);
+    EXPECT_EQ(ui.LastSuccessDownloaded, c.fileName);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -58,7 +58,7 @@ std::set<std::string> AllFilesBelow(const std::string& root)
 {
     std::set<std::string> paths;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        paths.insert(fs::relative(entry.path(), root).string());
+        paths.insert(fs::relative(entry.path(), root).generic_string());
     return paths;
 }
 
