@@ -142,6 +142,17 @@ notes.append(f"lists of links: quillane-get is {st[0] / qt[0]:.1f}x the curl scr
              f"that closes each one ({served['close'][3]} connections) it takes {ct[0]:.3g} s ±{ct[1]:.0f}%, "
              f"{(ct[0] / qt[0] - 1) * 100:.0f}% longer")
 
+# One link: quillane-get against the curl script, whole processes. The script
+# is a peer, not a floor: what a user would run instead.
+one = json.loads((out / "one-link.json").read_text())["results"]
+oq = figure([t * 1000 for t in one[0]["times"]])
+os_ = figure([t * 1000 for t in one[1]["times"]])
+ratio_row("one link, quillane-get against the curl script", oq, os_, "ms", 0.3)
+mq = statistics.median(rss("one-quillane.rss"))
+ms = statistics.median(rss("one-script.rss"))
+rows.append(("one link, peak resident memory against the curl script's largest process", f"{mq:.1f} MiB",
+             f"{ms:.1f} MiB", f"{mq / ms:.2f}x", "", ""))
+
 header = ("row", "Quillane", "floor", "ratio", "target", "met?")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
 for r in [header, tuple("-" * w for w in widths)] + rows:

@@ -104,7 +104,11 @@ TEST_F(QuillaneGet, UsageErrors)
 
 TEST_F(QuillaneGet, CaFileIsUsedAsTheHostNamesIt)
 {
-    // A backslash is a plain character of a file name here, not a separator.
+    // A backslash is a plain character of a file name on Linux, and the
+    // separator on Windows: either way the path reaches the file as typed.
+#ifdef _WIN32
+    std::filesystem::create_directory(test::FsPath(folder / "ca"));
+#endif
     test::WriteWholeFile(folder / "ca\\roots.pem", test::HttpsStandIn::CaPem());
     RunResult r = RunQuillaneGet(folder.Path(), {"--ca-file", "ca\\roots.pem", Link()});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -133,6 +137,8 @@ protected:
                                           "\"><meta property=\"og:image\" content=\"" + on.Origin() + picturePath + "\">");
     }
     std::string LinkOf(const std::string& id) const { return server.Origin() + "/watch?v=" + id; }
+    // A saved file's path as the program prints it.
+    std::string Printed(const std::string& name) const { return folder.Path() + kSeparator + name; }
     std::vector<std::string> Args(std::vector<std::string> more) const
     {
         more.insert(more.begin(), {"--ca-file", folder / ".ca.pem"});
@@ -154,7 +160,10 @@ std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
     return lines;
 }
 
@@ -172,8 +181,8 @@ TEST_F(QuillaneGetBatch, LinksFromArgumentsAndBatchFilesInOrder)
     // One job: the output of today, link after link.
     std::string expected;
     for (int n = 1; n <= 4; ++n) {
-        for (const std::string& stage : kStages) expected += stage + "\n";
-        expected += folder / ("image" + std::to_string(n) + ".jpg") + "\n";
+        for (const std::string& stage : kStages) expected += stage + kEol;
+        expected += Printed("image" + std::to_string(n) + ".jpg") + kEol;
     }
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures["a"]);
@@ -203,7 +212,7 @@ TEST_F(QuillaneGetBatch, JobsPrintEachLinksLinesTogetherAndNeverShareANumber)
 
     RunResult r = RunQuillaneGet(folder.Path(), Args(args));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillane-get: " + server.Origin() + "/watch?v=gone: HTTP/1.1 404 Not Found\n");
+    EXPECT_EQ(r.err, "quillane-get: " + server.Origin() + "/watch?v=gone: HTTP/1.1 404 Not Found" + kEol);
 
     // Each link's lines stand together: its stages, then its file.
     const std::vector<std::string> lines = Lines(r.out);
@@ -223,7 +232,7 @@ TEST_F(QuillaneGetBatch, JobsPrintEachLinksLinesTogetherAndNeverShareANumber)
     }
     EXPECT_EQ(failed, 1);
     std::set<std::string> expectedFiles, saved, served;
-    for (int n = 1; n <= 6; ++n) expectedFiles.insert(folder / ("image" + std::to_string(n) + ".jpg"));
+    for (int n = 1; n <= 6; ++n) expectedFiles.insert(Printed("image" + std::to_string(n) + ".jpg"));
     EXPECT_EQ(files, expectedFiles);
     for (const std::string& file : files) saved.insert(test::ReadWholeFile(file));
     for (const auto& [id, bytes] : pictures) served.insert(bytes);
@@ -244,7 +253,7 @@ TEST_F(QuillaneGetBatch, SharedTitleKeepsTheLaterLinksPictureWhicheverEndsFirst)
     EXPECT_EQ(test::ReadWholeFile(folder / "Same.jpg"), pictures["d"]);
     EXPECT_EQ(Entries(), std::set<std::string>{"Same.jpg"});  // no half or hidden file beside it
     const std::vector<std::string> lines = Lines(r.out);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), folder / "Same.jpg"), 4);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), Printed("Same.jpg")), 4);
 }
 
 TEST_F(QuillaneGetBatch, ConnectionsAreReusedAndEveryRequestKeepsItsForm)
@@ -275,14 +284,20 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("a"), LinkOf("gone")}));
     EXPECT_EQ(r.status, 1);
     const std::string thumbnail = server.Origin() + "/vi/a/maxresdefault.jpg";
-    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + folder / "image1.jpg" +
+    // The file's path as JSON writes it: each backslash of a Windows path doubled.
+    std::string file;
+    for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
-                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}\n"
+                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"ok\":false,\"file\":null,\"title\":null,"
-                         "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}\n");
-    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found\n");
+                         "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
 
+#ifndef _WIN32
+// Ctrl+C as the signal it is on Linux. On Windows it comes from the console
+// the program shares with whoever types, and a test's child has no console.
 TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
 {
     AddVideo("a", "a");
@@ -316,6 +331,7 @@ TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
     EXPECT_EQ(test::ReadWholeFile(folder / *entries.begin()), pictures["a"]);
     EXPECT_NE(r.out.find(folder / *entries.begin() + "\n"), std::string::npos) << r.out;
 }
+#endif
 
 }  // namespace
 }  // namespace quillane

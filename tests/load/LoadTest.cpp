@@ -87,7 +87,10 @@ public:
         m_process = process.hProcess;
         for (int i = 0; i < 6000 && !test::HostFileExists(portFile); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (test::HostFileExists(portFile)) m_port = std::atoi(test::ReadWholeFile(portFile).c_str());
+        if (test::HostFileExists(portFile)) {
+            m_port = std::atoi(test::ReadWholeFile(portFile).c_str());
+            m_caPem = test::ReadWholeFile(portFile + ".ca");
+        }
     }
     ~StandInProcess()
     {
@@ -98,9 +101,12 @@ public:
 
     int Port() const { return m_port; }
     std::string Origin() const { return "https://localhost:" + std::to_string(m_port); }
+    /// The authority the child's stand-in was signed by.
+    const std::string& CaPem() const { return m_caPem; }
 
 private:
     test::TempFolder m_folder;
+    std::string m_caPem;
     HANDLE m_control = nullptr;
     HANDLE m_process = nullptr;
     int m_port = 0;
@@ -114,6 +120,9 @@ TEST(LoadStandIn, DISABLED_Serve)
     test::HttpsStandIn server;
     ServePages(server);
     const std::string file = portFile;
+    // The authority first: each process makes its own, and the port file
+    // tells the parent that both are there.
+    test::WriteWholeFile(file + ".ca", test::HttpsStandIn::CaPem());
     test::WriteWholeFile(file + ".part", std::to_string(server.Port()));
     std::filesystem::rename(test::FsPath(file + ".part"), test::FsPath(file));
     char c;
@@ -171,6 +180,8 @@ public:
 
     int Port() const { return m_port; }
     std::string Origin() const { return "https://localhost:" + std::to_string(m_port); }
+    /// The authority the child's stand-in was signed by: this process's own.
+    std::string CaPem() const { return test::HttpsStandIn::CaPem(); }
 
 private:
     static void Serve(int control, int reply)
@@ -232,7 +243,9 @@ TEST(Load, AThousandDownloadsAndPreviewsHoldNothingBack)
     StandInProcess standIn;
     ASSERT_NE(standIn.Port(), 0);
     test::SandboxedRoots roots;
-    test::FakeServices services(test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(standIn.Port())));
+    HttpSettings settings = test::StandInSettings();
+    settings.trustedRootsPem = standIn.CaPem();
+    test::FakeServices services(settings, Utf8ToString("localhost:" + std::to_string(standIn.Port())));
     test::FakeWindow ui;
     ui.checkBox1 = true;  // one file, replaced by every run
     ui.link = Utf8ToString(standIn.Origin() + "/watch?v=abc");

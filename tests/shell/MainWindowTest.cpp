@@ -23,6 +23,11 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace quillane;
 using namespace quillane::test;
@@ -31,15 +36,27 @@ namespace {
 
 Bytes ToBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
+// Encoded by libjpeg, as the programs decode: a Qt built without its JPEG
+// plugin (the static Windows one) cannot write one.
 JpegPicture SolidJpeg(QColor colour, int w = 64, int h = 32)
 {
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
+    std::vector<unsigned char> rgb;
+    rgb.reserve(static_cast<size_t>(w) * h * 3);
+    for (int i = 0; i < w * h; ++i)
+        for (int c : {colour.red(), colour.green(), colour.blue()}) rgb.push_back(static_cast<unsigned char>(c));
+    const std::string data = test::EncodeJpeg(w, h, rgb.data(), 95);
     return JpegPicture::FromBytes(Bytes(data.begin(), data.end()));
+}
+
+// Wine says so through a function of its own in ntdll.
+bool UnderWine()
+{
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
 }
 
 bool Near(QColor a, QColor b, int tolerance = 24)
@@ -185,6 +202,7 @@ private slots:
     void textsFitTheirControls()
     {
         // Check boxes and buttons have fixed sizes; their captions must fit in Tahoma 8 pt.
+        if (UnderWine()) QSKIP("Wine draws its Tahoma wider than Windows does (tests/windows/excluded.txt)");
         for (QCheckBox* box : {Form().CheckBox1, Form().CheckBox2, Form().CheckBox3, Form().CheckBox4})
             QVERIFY2(box->sizeHint().width() <= box->width(), qPrintable(box->text()));
         for (QPushButton* button : {static_cast<QPushButton*>(Form().SpeedButton1), static_cast<QPushButton*>(Form().SpeedButton2),

@@ -93,10 +93,13 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 #ifdef _WIN32
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                      const std::optional<std::vector<std::string>>& environment)
+ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
+                           const std::optional<std::string>& input,
+                           const std::optional<std::vector<std::string>>& environment)
+    : m_folder(folder)
 {
-    const std::string outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    const std::string inPath = folder + "/.stdin", outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    if (input) WriteWholeFile(inPath, *input);
     std::wstring commandLine;
     AppendQuoted(commandLine, Wide(program));
     for (const std::string& arg : args) {
@@ -110,49 +113,75 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         block += L'\0';
     }
 
-    ProgramRun run;
-    {
-        Handle in(Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING));
-        Handle out(Inheritable(Wide(outPath), GENERIC_WRITE, CREATE_ALWAYS));
-        Handle err(Inheritable(Wide(errPath), GENERIC_WRITE, CREATE_ALWAYS));
-        // The child inherits these three handles and no other the test holds
-        // (the stand-in's sockets among them).
-        HANDLE inherited[] = {in.Get(), out.Get(), err.Get()};
-        SIZE_T listSize = 0;
-        InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
-        std::vector<char> listBytes(listSize);
-        auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBytes.data());
-        const bool listed = InitializeProcThreadAttributeList(list, 1, 0, &listSize) &&
-                            UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                                      sizeof inherited, nullptr, nullptr);
-        STARTUPINFOEXW startup{};
-        startup.StartupInfo.cb = sizeof startup;
-        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-        startup.StartupInfo.hStdInput = in.Get();
-        startup.StartupInfo.hStdOutput = out.Get();
-        startup.StartupInfo.hStdError = err.Get();
-        startup.lpAttributeList = listed ? list : nullptr;
-        PROCESS_INFORMATION process{};
-        const std::wstring programPath = Wide(program), cwd = Wide(folder);
-        const DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
-        const BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
-                                            environment ? block.data() : nullptr, cwd.c_str(),
-                                            &startup.StartupInfo, &process);
-        if (listed) DeleteProcThreadAttributeList(list);
-        if (started) {
-            Handle processHandle(process.hProcess), threadHandle(process.hThread);
-            WaitForSingleObject(process.hProcess, INFINITE);
-            DWORD code = 0;
-            // An exception that ended the program leaves its NTSTATUS (0xC...) as the code.
-            if (GetExitCodeProcess(process.hProcess, &code) && (code & 0xF0000000u) != 0xC0000000u)
-                run.status = static_cast<int>(code);
+    Handle in(Inheritable(input ? Wide(inPath) : std::wstring(L"NUL"), GENERIC_READ, OPEN_EXISTING));
+    Handle out(Inheritable(Wide(outPath), GENERIC_WRITE, CREATE_ALWAYS));
+    Handle err(Inheritable(Wide(errPath), GENERIC_WRITE, CREATE_ALWAYS));
+    // The child inherits these three handles and no other the test holds
+    // (the stand-in's sockets among them).
+    HANDLE inherited[] = {in.Get(), out.Get(), err.Get()};
+    SIZE_T listSize = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+    std::vector<char> listBytes(listSize);
+    auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBytes.data());
+    const bool listed = InitializeProcThreadAttributeList(list, 1, 0, &listSize) &&
+                        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                                  sizeof inherited, nullptr, nullptr);
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = in.Get();
+    startup.StartupInfo.hStdOutput = out.Get();
+    startup.StartupInfo.hStdError = err.Get();
+    startup.lpAttributeList = listed ? list : nullptr;
+    PROCESS_INFORMATION process{};
+    const std::wstring programPath = Wide(program), cwd = Wide(folder);
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0);
+    const BOOL started = CreateProcessW(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                                        environment ? block.data() : nullptr, cwd.c_str(), &startup.StartupInfo,
+                                        &process);
+    if (listed) DeleteProcThreadAttributeList(list);
+    if (started) {
+        CloseHandle(process.hThread);
+        m_process = process.hProcess;
+    }
+}
+
+ChildProgram::~ChildProgram()
+{
+    if (m_process) {
+        TerminateProcess(m_process, 1);
+        try {
+            Wait();
+        } catch (...) {
+            // What a killed program left is of no interest.
         }
     }
+}
+
+ProgramRun ChildProgram::Wait()
+{
+    ProgramRun run;
+    if (m_process) {
+        Handle process(m_process);
+        m_process = nullptr;
+        WaitForSingleObject(process.Get(), INFINITE);
+        DWORD code = 0;
+        // An exception that ended the program leaves its NTSTATUS (0xC...) as the code.
+        if (GetExitCodeProcess(process.Get(), &code) && (code & 0xF0000000u) != 0xC0000000u)
+            run.status = static_cast<int>(code);
+    }
+    const std::string outPath = m_folder + "/.stdout", errPath = m_folder + "/.stderr";
     run.out = ReadWholeFile(outPath);
     run.err = ReadWholeFile(errPath);
-    std::error_code ec;
-    std::filesystem::remove(FsPath(outPath), ec);
-    std::filesystem::remove(FsPath(errPath), ec);
+    // Wine lets go of an ended program's files a moment after the end is
+    // signalled; until then they cannot be removed.
+    for (const std::string& path : {outPath, errPath, m_folder + "/.stdin"}) {
+        std::error_code ec;
+        for (int i = 0; i < 200 && !std::filesystem::remove(FsPath(path), ec) && ec; ++i) {
+            Sleep(10);
+            ec.clear();
+        }
+    }
     return run;
 }
 
@@ -219,12 +248,12 @@ ProgramRun ChildProgram::Wait()
     return run;
 }
 
+#endif
+
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const std::optional<std::vector<std::string>>& environment)
 {
     return ChildProgram(program, args, folder, std::nullopt, environment).Wait();
 }
-
-#endif
 
 }  // namespace quillane::test

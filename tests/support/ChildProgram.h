@@ -16,13 +16,12 @@ struct ProgramRun {
     std::string err;  // and to standard error
 };
 
-#ifndef _WIN32
 /// A program started in the folder `folder` and running beside the test.
 /// Standard input comes from `input` (through the file ".stdin" in that
-/// folder) or from /dev/null; its output goes through the files ".stdout" and
-/// ".stderr" there. These three are removed again when it has ended. Without
-/// `environment` it gets this process's. A program still running when the
-/// object goes is killed.
+/// folder) or from /dev/null (NUL on Windows); its output goes through the
+/// files ".stdout" and ".stderr" there. These three are removed again when it
+/// has ended. Without `environment` it gets this process's. A program still
+/// running when the object goes is killed.
 class ChildProgram {
 public:
     ChildProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
@@ -32,21 +31,23 @@ public:
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
 
+#ifndef _WIN32
     /// Sends a signal (SIGINT: what Ctrl+C does).
     void Signal(int signal);
+#endif
     /// Waits for the program to end and collects what it left.
     ProgramRun Wait();
 
 private:
     std::string m_folder;
+#ifdef _WIN32
+    void* m_process = nullptr;  // the process's handle
+#else
     pid_t m_pid = -1;
+#endif
 };
 
-#endif
-
-/// Runs `program` in the folder `folder`, standard input from /dev/null (NUL
-/// on Windows), and waits for it to end, its output collected as ChildProgram
-/// collects it.
+/// Runs `program` as ChildProgram does, without input, and waits for it to end.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                       const std::optional<std::vector<std::string>>& environment = std::nullopt);
 
