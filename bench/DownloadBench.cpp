@@ -9,7 +9,6 @@
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/FileNaming.h"
 #include "retrieval/PageBody.h"
-#include "retrieval/Parse.h"
 #include "retrieval/QuickPreview.h"
 #include "retrieval/Services.h"
 #include "support/FakeWindow.h"

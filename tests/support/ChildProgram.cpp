@@ -89,6 +89,28 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 #endif
 
+// What an ended program wrote, read from the folder's output files; those
+// and its input file are removed then.
+void CollectOutput(const std::string& folder, ProgramRun& run)
+{
+    run.out = ReadWholeFile(folder + "/.stdout");
+    run.err = ReadWholeFile(folder + "/.stderr");
+    for (const char* name : {"/.stdout", "/.stderr", "/.stdin"}) {
+        const std::string path = folder + name;
+#ifdef _WIN32
+        // Wine lets go of an ended program's files a moment after the end is
+        // signalled; until then they cannot be removed.
+        std::error_code ec;
+        for (int i = 0; i < 200 && !std::filesystem::remove(FsPath(path), ec) && ec; ++i) {
+            Sleep(10);
+            ec.clear();
+        }
+#else
+        std::remove(path.c_str());
+#endif
+    }
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -170,18 +192,7 @@ ProgramRun ChildProgram::Wait()
         if (GetExitCodeProcess(process.Get(), &code) && (code & 0xF0000000u) != 0xC0000000u)
             run.status = static_cast<int>(code);
     }
-    const std::string outPath = m_folder + "/.stdout", errPath = m_folder + "/.stderr";
-    run.out = ReadWholeFile(outPath);
-    run.err = ReadWholeFile(errPath);
-    // Wine lets go of an ended program's files a moment after the end is
-    // signalled; until then they cannot be removed.
-    for (const std::string& path : {outPath, errPath, m_folder + "/.stdin"}) {
-        std::error_code ec;
-        for (int i = 0; i < 200 && !std::filesystem::remove(FsPath(path), ec) && ec; ++i) {
-            Sleep(10);
-            ec.clear();
-        }
-    }
+    CollectOutput(m_folder, run);
     return run;
 }
 
@@ -239,12 +250,7 @@ ProgramRun ChildProgram::Wait()
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         m_pid = -1;
     }
-    const std::string outPath = m_folder + "/.stdout", errPath = m_folder + "/.stderr";
-    run.out = ReadWholeFile(outPath);
-    run.err = ReadWholeFile(errPath);
-    std::remove(outPath.c_str());
-    std::remove(errPath.c_str());
-    std::remove((m_folder + "/.stdin").c_str());
+    CollectOutput(m_folder, run);
     return run;
 }
 
