@@ -2,17 +2,20 @@
 """The real Windows programs end to end under Wine, driven as a user would.
 
 Quillane.exe runs in a window under Xvfb, worked with keys and clicks through
-xdotool: a link typed into the field, Download clicked, the options ticked,
+xdotool: a link pasted into the field from the clipboard (xclip), Download clicked, the options ticked,
 the window closed and started again, F1 pressed, a start-up that fails. Then
 quillane-get.exe: a link saved, the exit status, a failure's reason, and
 titles outside ASCII as file names. The video service is played by a small
 HTTPS server of this script's own, with a throwaway authority made by the
 openssl command.
 
-Usage: wine_end_to_end.py BUILD_DIR WINE_RUN [INSTALLER.exe [SCREENSHOT.png]]
+Usage: wine_end_to_end.py BUILD_DIR WINE_RUN [INSTALLER.exe [PICTURE.png]]
   BUILD_DIR  the Windows build (Quillane.exe in shell/, quillane-get.exe in cli/)
   WINE_RUN   scripts/wine-run, which runs a program in the prefix of the tests
-  INSTALLER  the installer of scripts/windows-installer, installed and removed again
+  INSTALLER  the installer of scripts/windows-installer, installed and removed
+             again ("" for none)
+  PICTURE    instead of the cases: the window after a finished Download, with
+             the frame of a window manager (openbox), into this PNG file
 """
 
 import http.server
@@ -133,9 +136,12 @@ class Window:
         return self.id
 
     def client_origin(self):
-        # Wine draws the frame itself on a display without a window manager:
-        # the client area lies inside the X window, under the caption.
+        # Under a window manager Wine's X window is the client area itself;
+        # without one Wine draws the frame itself, and the client area lies
+        # inside the X window, under the caption.
         x, y, w, h = geometry(self.id)
+        if w == 614:
+            return x, y
         return x + (w - 614) // 2, y + h - 328 - (w - 614) // 2
 
     def click(self, cx, cy):
@@ -144,16 +150,18 @@ class Window:
         xdotool("click", "1")
         time.sleep(0.3)
 
-    def type_link(self, link):
+    def paste_link(self, link):
+        """The link put on the clipboard and pasted with Ctrl+V, as users
+        bring a link. Typed keys can lose their Shift on the way into Wine
+        ("?" arriving as "/"); a paste carries the text whole."""
         xdotool("windowactivate", "--sync", self.id, check=False)
         self.click(150, 117)  # Edit1
         xdotool("key", "ctrl+a", "BackSpace")
-        # Wine takes the state of Shift from the first key events it sees: a
-        # shifted character typed at once can arrive unshifted (":" as ";").
-        # A Shift of its own first, and keys no faster than a quick typist's.
-        xdotool("key", "shift")
-        time.sleep(0.2)
-        xdotool("type", "--delay", "40", link)
+        # xclip goes on serving the clipboard in the background until another
+        # program takes it or the display ends.
+        subprocess.run(["xclip", "-selection", "clipboard"], input=link.encode(), env=ARGS["env"], check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        xdotool("key", "ctrl+v")
 
     def download(self):
         self.click(336, 118)  # SpeedButton1, "Download"
@@ -169,7 +177,9 @@ class Window:
             raise AssertionError("the window did not close on Alt+F4")
 
 
-class EndToEnd(unittest.TestCase):
+class Session(unittest.TestCase):
+    """The stand-in, the Wine prefix's folders, and a clean slate for each case."""
+
     @classmethod
     def setUpClass(cls):
         cls.temp = tempfile.mkdtemp(prefix="quillane-e2e-")
@@ -222,10 +232,11 @@ class EndToEnd(unittest.TestCase):
         wait_for(path, complete)
         return path
 
+class EndToEnd(Session):
     def test_window_downloads_keeps_its_options_and_opens_about(self):
         window = Window(self.folder)
         window.find_main()
-        window.type_link(self.origin + "/watch?v=e2e")
+        window.paste_link(self.origin + "/watch?v=e2e")
         window.download()
         self.saved(self.folder, "image1.jpg")
 
@@ -233,9 +244,6 @@ class EndToEnd(unittest.TestCase):
         wait_for("the dwnfld marker", lambda: os.path.isfile(os.path.join(self.settings, "dwnfld")))
         window.download()
         self.saved(self.downloads, "image1.jpg")
-
-        if ARGS.get("screenshot"):
-            screenshot(ARGS["screenshot"])
 
         xdotool("windowactivate", "--sync", window.id, check=False)
         window.click(150, 117)
@@ -251,7 +259,7 @@ class EndToEnd(unittest.TestCase):
         # Started again: the option is back, so the next picture goes to Downloads too.
         window = Window(self.folder)
         window.find_main()
-        window.type_link(self.origin + "/watch?v=e2e")
+        window.paste_link(self.origin + "/watch?v=e2e")
         window.download()
         self.saved(self.downloads, "image2.jpg")
         self.assertFalse(os.path.exists(os.path.join(self.folder, "image2.jpg")))
@@ -344,11 +352,33 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def screenshot(target):
-    xwd = target + ".xwd"
-    subprocess.run(["xwd", "-root", "-silent", "-out", xwd], check=True, env=ARGS["env"])
-    subprocess.run(["convert", xwd, "-crop", "700x420+0+0", target], check=False)
-    os.remove(xwd)
+def frame_of(window):
+    """The window manager's frame around an X window: its parent below the root."""
+    while True:
+        tree = subprocess.run(["xwininfo", "-tree", "-id", window], capture_output=True, text=True,
+                              env=ARGS["env"], check=True).stdout
+        parent = next(line.split()[3] for line in tree.splitlines() if "Parent window id:" in line)
+        if "(the root window)" in next(line for line in tree.splitlines() if "Parent window id:" in line):
+            return window
+        window = parent
+
+
+class Picture(Session):
+    """The README's picture: the window with its frame after a finished
+    Download, taken under a window manager (PICTURE given)."""
+
+    def test_window_after_a_download(self):
+        window = Window(self.folder)
+        window.find_main()
+        window.paste_link(self.origin + "/watch?v=e2e")
+        window.download()
+        self.saved(self.folder, "image1.jpg")
+        time.sleep(1.0)  # the saved picture drawn into the window
+        xwd = ARGS["picture"] + ".xwd"
+        subprocess.run(["xwd", "-id", frame_of(window.id), "-silent", "-out", xwd], check=True, env=ARGS["env"])
+        subprocess.run(["convert", "xwd:" + xwd, ARGS["picture"]], check=True)
+        os.remove(xwd)
+        window.close()
 
 
 def main():
@@ -359,22 +389,37 @@ def main():
     ARGS.update(quillane=os.path.join(os.path.abspath(build), "shell", "Quillane.exe"),
                 quillane_get=os.path.join(os.path.abspath(build), "cli", "quillane-get.exe"),
                 wine_run=os.path.abspath(wine_run),
-                installer=os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else None,
-                screenshot=os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None)
+                installer=os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None,
+                picture=os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None)
     display = ":%d" % (90 + os.getpid() % 100)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     env = dict(os.environ, DISPLAY=display)
     env.pop("QT_QPA_PLATFORM", None)
     ARGS["env"] = env
+    manager = None
+    # One Wine server for every program of the run (and a fresh one, whose
+    # programs know this display).
+    subprocess.run([ARGS["wine_run"], "--keep-server"], check=True, env=env)
     try:
         time.sleep(1.0)
-        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+        if ARGS["picture"]:
+            manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for("the window manager", lambda: "window id" in subprocess.run(
+                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True, env=env).stdout)
+            tests = [sys.argv[0], "-v", "Picture"]
+        else:
+            tests = [sys.argv[0], "-v", "EndToEnd"]
+        result = unittest.main(argv=tests, exit=False).result
         failed = len(result.failures) + len(result.errors)
         print("end to end: %d passed, %d failed, %d skipped"
               % (result.testsRun - failed - len(result.skipped), failed, len(result.skipped)))
         return 0 if result.wasSuccessful() else 1
     finally:
+        subprocess.run([ARGS["wine_run"], "--end-server"], env=env)
+        if manager:
+            manager.terminate()
         xvfb.terminate()
 
 
