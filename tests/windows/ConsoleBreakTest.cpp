@@ -1,0 +1,141 @@
+// quillane-get.exe stopped from its console as a user stops it, in the middle
+// of a slow picture. Windows sends Ctrl+C to every process of a console, so a
+// test cannot aim it at one program; Ctrl+Break can be aimed at a process
+// group. The test shares its console with the program, started in a group of
+// its own, and breaks that group.
+
+#include "support/HttpsStandIn.h"
+#include "support/TempFolder.h"
+#include "support/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace quillane {
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : m_h(h) {}
+    ~Handle()
+    {
+        if (m_h && m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const { return m_h; }
+
+private:
+    HANDLE m_h;
+};
+
+HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD disposition)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// quillane-get in `folder` in a new process group of this process's console,
+// its output in files of `outputs`.
+struct BreakableRun {
+    BreakableRun(const std::string& folder, const std::string& outputs, const std::vector<std::string>& args)
+        : out(InheritableFile(test::FsPath(outputs + "/out.txt"), GENERIC_WRITE, CREATE_ALWAYS)),
+          err(InheritableFile(test::FsPath(outputs + "/err.txt"), GENERIC_WRITE, CREATE_ALWAYS)),
+          in(InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING))
+    {
+        std::wstring line = L"\"" + test::FsPath(QUILLANE_GET_PATH).wstring() + L"\"";
+        for (const std::string& arg : args) line += L" \"" + test::FsPath(arg).wstring() + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = in.Get();
+        startup.hStdOutput = out.Get();
+        startup.hStdError = err.Get();
+        PROCESS_INFORMATION info{};
+        const std::wstring program = test::FsPath(QUILLANE_GET_PATH).wstring(), cwd = test::FsPath(folder).wstring();
+        if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                           cwd.c_str(), &startup, &info)) {
+            CloseHandle(info.hThread);
+            process = info.hProcess;
+            id = info.dwProcessId;
+        }
+    }
+    ~BreakableRun()
+    {
+        if (process) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, INFINITE);
+            CloseHandle(process);
+        }
+    }
+
+    Handle out, err, in;
+    HANDLE process = nullptr;
+    DWORD id = 0;
+};
+
+TEST(ConsoleBreak, StopsQuillaneGetAt130AndLeavesOnlyWholeFiles)
+{
+    // A console to share; a test run from a terminal has one already. The
+    // break is for the program's group alone: should it reach the test too,
+    // the test goes on and the checks below tell.
+    if (!AllocConsole()) {
+        ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    }
+    SetConsoleCtrlHandler([](DWORD event) -> BOOL { return event == CTRL_BREAK_EVENT; }, TRUE);
+
+    test::TempFolder folder, outputs;
+    test::HttpsStandIn server;
+    test::WriteWholeFile(outputs / "ca.pem", test::HttpsStandIn::CaPem());
+    const std::string first = test::MakeJpeg(32, 18);
+    server.ServeBytes("/vi/a/maxresdefault.jpg", first);
+    for (const char* id : {"a", "b"})
+        server.ServePage(std::string("/watch?v=") + id, "<meta property=\"og:image\" content=\"" + server.Origin() +
+                                                            "/vi/" + id + "/maxresdefault.jpg\">");
+    // The second picture stops half way for far longer than the test runs,
+    // and says when it has been asked for.
+    std::promise<void> asked;
+    std::once_flag askedOnce;
+    std::future<void> pictureAsked = asked.get_future();
+    server.ServeOthers([&](const std::string& target) -> std::optional<test::StandInResponse> {
+        if (target != "/vi/b/maxresdefault.jpg") return std::nullopt;
+        test::StandInResponse slow;
+        slow.headers = {{"Content-Type", "image/jpeg"}};
+        slow.body = test::MakeJpeg(640, 360);
+        slow.stallInBodyAt = slow.body.size() / 2;
+        slow.stallInBody = std::chrono::minutes(5);
+        std::call_once(askedOnce, [&asked] { asked.set_value(); });
+        return slow;
+    });
+
+    BreakableRun run(folder.Path(), outputs.Path(),
+                     {"--ca-file", outputs / "ca.pem", server.Origin() + "/watch?v=a", server.Origin() + "/watch?v=b"});
+    ASSERT_NE(run.process, nullptr) << "CreateProcessW: " << GetLastError();
+    // Bounds for a program that hangs, not a pace the test asks for.
+    ASSERT_EQ(pictureAsked.wait_for(std::chrono::minutes(2)), std::future_status::ready)
+        << test::ReadWholeFile(outputs / "err.txt");
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, run.id)) << GetLastError();
+    ASSERT_EQ(WaitForSingleObject(run.process, 2 * 60 * 1000), WAIT_OBJECT_0) << "still running after Ctrl+Break";
+
+    DWORD status = 0;
+    ASSERT_TRUE(GetExitCodeProcess(run.process, &status));
+    EXPECT_EQ(status, 130u);
+    // The first picture whole, no part of the second, no temporary file.
+    std::set<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(test::FsPath(folder.Path())))
+        entries.insert(test::HostString(entry.path().filename()));
+    EXPECT_EQ(entries, std::set<std::string>{"image1.jpg"});
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), first);
+}
+
+}  // namespace
+}  // namespace quillane
