@@ -1,6 +1,8 @@
 #include "TestCertificates.h"
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/ecdsa.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -56,6 +58,21 @@ void AddExtension(X509* cert, X509* issuer, int nid, const char* value)
 
 std::atomic<long> g_serial{1};
 
+// Whether both halves of the certificate's ECDSA P-256 signature take 32 bytes.
+bool FullLengthSignature(const X509* cert)
+{
+    const ASN1_BIT_STRING* signature = nullptr;
+    X509_get0_signature(&signature, nullptr, cert);
+    const unsigned char* der = ASN1_STRING_get0_data(signature);
+    std::unique_ptr<ECDSA_SIG, decltype(&ECDSA_SIG_free)> parsed(
+        d2i_ECDSA_SIG(nullptr, &der, ASN1_STRING_length(signature)), &ECDSA_SIG_free);
+    Check(parsed != nullptr, "reading the signature");
+    const BIGNUM* r = nullptr;
+    const BIGNUM* s = nullptr;
+    ECDSA_SIG_get0(parsed.get(), &r, &s);
+    return BN_num_bytes(r) == 32 && BN_num_bytes(s) == 32;
+}
+
 // A certificate for `subjectKey`, valid from now + fromSeconds to now +
 // toSeconds, signed by issuerKey (self-signed when issuer is null).
 Cert MakeCertificate(const char* commonName, EVP_PKEY* subjectKey, X509* issuer, EVP_PKEY* issuerKey, bool authority,
@@ -84,7 +101,13 @@ Cert MakeCertificate(const char* commonName, EVP_PKEY* subjectKey, X509* issuer,
         AddExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
         AddExtension(cert.get(), signer, NID_subject_alt_name, altNames);
     }
-    Check(X509_sign(cert.get(), issuerKey ? issuerKey : subjectKey, EVP_sha256()) > 0, "signing");
+    // Wine's certificate chain check reads an ECDSA signature whose r or s
+    // is shorter than the curve's 32 bytes (about one signature in 128) as
+    // invalid (CERT_TRUST_IS_NOT_SIGNATURE_VALID), and every handshake of the
+    // process then fails. A new signature has a new random r and s.
+    do {
+        Check(X509_sign(cert.get(), issuerKey ? issuerKey : subjectKey, EVP_sha256()) > 0, "signing");
+    } while (!FullLengthSignature(cert.get()));
     return cert;
 }
 
