@@ -63,9 +63,10 @@ void ShowFirstTime(QWidget& form)
             return;
         }
         if (startup.wShowWindow == SW_SHOWMINNOACTIVE) {
-            form.setAttribute(Qt::WA_ShowWithoutActivating);
+            // Qt shows a window that first appears minimized with
+            // SW_SHOWMINNOACTIVE itself. Qt::WA_ShowWithoutActivating would
+            // turn that into SW_SHOWNOACTIVATE, a window that is not minimized.
             form.showMinimized();
-            form.setAttribute(Qt::WA_ShowWithoutActivating, false);
             return;
         }
     }
