@@ -1,8 +1,7 @@
 // quillane-get.exe stopped from its console as a user stops it, in the middle
-// of a slow picture. Windows sends Ctrl+C to every process of a console, so a
-// test cannot aim it at one program; Ctrl+Break can be aimed at a process
-// group. The test shares its console with the program, started in a group of
-// its own, and breaks that group.
+// of a slow picture. Ctrl+C goes to every process of a console and cannot be
+// aimed at one of them, so the test takes a console of its own, shared with
+// the program alone, and lets the event pass over itself.
 
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
@@ -44,10 +43,10 @@ HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD di
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// quillane-get in `folder` in a new process group of this process's console,
-// its output in files of `outputs`.
-struct BreakableRun {
-    BreakableRun(const std::string& folder, const std::string& outputs, const std::vector<std::string>& args)
+// quillane-get in `folder`, on this process's console, its output in files
+// of `outputs`.
+struct ConsoleRun {
+    ConsoleRun(const std::string& folder, const std::string& outputs, const std::vector<std::string>& args)
         : out(InheritableFile(test::FsPath(outputs + "/out.txt"), GENERIC_WRITE, CREATE_ALWAYS)),
           err(InheritableFile(test::FsPath(outputs + "/err.txt"), GENERIC_WRITE, CREATE_ALWAYS)),
           in(InheritableFile(L"NUL", GENERIC_READ, OPEN_EXISTING))
@@ -62,14 +61,14 @@ struct BreakableRun {
         startup.hStdError = err.Get();
         PROCESS_INFORMATION info{};
         const std::wstring program = test::FsPath(QUILLANE_GET_PATH).wstring(), cwd = test::FsPath(folder).wstring();
-        if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+        if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
                            cwd.c_str(), &startup, &info)) {
             CloseHandle(info.hThread);
             process = info.hProcess;
             id = info.dwProcessId;
         }
     }
-    ~BreakableRun()
+    ~ConsoleRun()
     {
         if (process) {
             TerminateProcess(process, 1);
@@ -83,15 +82,15 @@ struct BreakableRun {
     DWORD id = 0;
 };
 
-TEST(ConsoleBreak, StopsQuillaneGetAt130AndLeavesOnlyWholeFiles)
+TEST(ConsoleCtrlC, StopsQuillaneGetAt130AndLeavesOnlyWholeFiles)
 {
-    // A console to share; a test run from a terminal has one already. The
-    // break is for the program's group alone: should it reach the test too,
-    // the test goes on and the checks below tell.
-    if (!AllocConsole()) {
-        ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    }
-    SetConsoleCtrlHandler([](DWORD event) -> BOOL { return event == CTRL_BREAK_EVENT; }, TRUE);
+    // A console of its own to share: whatever the test was started with
+    // (none, or the terminal of a run by hand) is let go first. The test
+    // takes the Ctrl+C it sends as handled; a handler, unlike ignoring Ctrl+C,
+    // is not passed on to the program.
+    FreeConsole();
+    ASSERT_TRUE(AllocConsole()) << GetLastError();
+    SetConsoleCtrlHandler([](DWORD event) -> BOOL { return event == CTRL_C_EVENT; }, TRUE);
 
     test::TempFolder folder, outputs;
     test::HttpsStandIn server;
@@ -117,14 +116,14 @@ TEST(ConsoleBreak, StopsQuillaneGetAt130AndLeavesOnlyWholeFiles)
         return slow;
     });
 
-    BreakableRun run(folder.Path(), outputs.Path(),
+    ConsoleRun run(folder.Path(), outputs.Path(),
                      {"--ca-file", outputs / "ca.pem", server.Origin() + "/watch?v=a", server.Origin() + "/watch?v=b"});
     ASSERT_NE(run.process, nullptr) << "CreateProcessW: " << GetLastError();
     // Bounds for a program that hangs, not a pace the test asks for.
     ASSERT_EQ(pictureAsked.wait_for(std::chrono::minutes(2)), std::future_status::ready)
         << test::ReadWholeFile(outputs / "err.txt");
-    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, run.id)) << GetLastError();
-    ASSERT_EQ(WaitForSingleObject(run.process, 2 * 60 * 1000), WAIT_OBJECT_0) << "still running after Ctrl+Break";
+    ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) << GetLastError();
+    ASSERT_EQ(WaitForSingleObject(run.process, 2 * 60 * 1000), WAIT_OBJECT_0) << "still running after Ctrl+C";
 
     DWORD status = 0;
     ASSERT_TRUE(GetExitCodeProcess(run.process, &status));

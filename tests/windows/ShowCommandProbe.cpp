@@ -28,7 +28,8 @@ struct Search {
 
 // The main window: the program's visible top-level window captioned
 // "Quillane" that is as wide as the main window (a report box of the same
-// caption is smaller).
+// caption is smaller). Its width is the one it has when restored: a
+// minimized window's own rectangle is the small one of its icon.
 BOOL CALLBACK TakeMainWindow(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<Search*>(param);
@@ -36,8 +37,10 @@ BOOL CALLBACK TakeMainWindow(HWND window, LPARAM param)
     GetWindowThreadProcessId(window, &owner);
     wchar_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
-    RECT rect{};
-    GetWindowRect(window, &rect);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(window, &placement);
+    const RECT& rect = placement.rcNormalPosition;
     if (owner == search->processId && IsWindowVisible(window) && std::wcscmp(caption, L"Quillane") == 0 &&
         rect.right - rect.left >= 600) {
         search->found = window;
