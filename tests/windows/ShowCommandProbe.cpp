@@ -27,9 +27,10 @@ struct Search {
 };
 
 // The main window: the program's visible top-level window captioned
-// "Quillane" that is as wide as the main window (a report box of the same
-// caption is smaller). Its width is the one it has when restored: a
-// minimized window's own rectangle is the small one of its icon.
+// "Quillane" that is no dialog box (the program's message boxes, class
+// "#32770", carry the same caption). Its size tells nothing: a window that
+// first showed minimized has the icon's rectangle as its own and as its
+// restored one.
 BOOL CALLBACK TakeMainWindow(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<Search*>(param);
@@ -37,12 +38,10 @@ BOOL CALLBACK TakeMainWindow(HWND window, LPARAM param)
     GetWindowThreadProcessId(window, &owner);
     wchar_t caption[64] = {};
     GetWindowTextW(window, caption, 64);
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(window, &placement);
-    const RECT& rect = placement.rcNormalPosition;
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
     if (owner == search->processId && IsWindowVisible(window) && std::wcscmp(caption, L"Quillane") == 0 &&
-        rect.right - rect.left >= 600) {
+        std::wcscmp(className, L"#32770") != 0) {
         search->found = window;
         return FALSE;
     }
