@@ -141,7 +141,12 @@ class Window:
         # inside the X window, under the caption.
         x, y, w, h = geometry(self.id)
         if w == 614:
-            return x, y
+            # xdotool counts the frame's offset twice for a reparented
+            # window; xwininfo gives the client's place on the screen.
+            info = subprocess.run(["xwininfo", "-id", self.id], capture_output=True, text=True,
+                                  env=ARGS["env"], check=True).stdout
+            place = dict(line.strip().split(":", 1) for line in info.splitlines() if "Absolute upper-left" in line)
+            return int(place["Absolute upper-left X"]), int(place["Absolute upper-left Y"])
         return x + (w - 614) // 2, y + h - 328 - (w - 614) // 2
 
     def click(self, cx, cy):
