@@ -5,16 +5,13 @@
 #include "HandlerGate.h"
 #include "SizedFilesIconEngine.h"
 #include "platform/LocalDate.h"
+#include "platform/ShowCommand.h"
 #include "resources/Resources.h"
 #include "retrieval/Services.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace quillane {
 
@@ -51,25 +48,15 @@ QIcon ProgramIcon()
 
 void ShowFirstTime(QWidget& form)
 {
-#ifdef _WIN32
-    // The show command the program was started with: a shortcut set to
-    // "Maximized" or "Minimized" asks for it.
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    GetStartupInfoW(&startup);
-    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
-        if (startup.wShowWindow == SW_SHOWMAXIMIZED) {
-            form.showMaximized();
-            return;
-        }
-        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) {
-            form.setAttribute(Qt::WA_ShowWithoutActivating);
-            form.showMinimized();
-            form.setAttribute(Qt::WA_ShowWithoutActivating, false);
-            return;
-        }
+    switch (StartupShowCommand()) {
+    case ShowCommand::Maximized: form.showMaximized(); return;
+    case ShowCommand::MinimizedWithoutActivating:
+        form.setAttribute(Qt::WA_ShowWithoutActivating);
+        form.showMinimized();
+        form.setAttribute(Qt::WA_ShowWithoutActivating, false);
+        return;
+    case ShowCommand::Normal: break;
     }
-#endif
     form.show();
 }
 
