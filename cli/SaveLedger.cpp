@@ -25,7 +25,11 @@ void SaveLedger::Release(const String& path)
 {
     // A choice reads the folder once, at its first check: a file saved after
     // that is unknown to it, and only the hold keeps the name taken for it.
-    std::lock_guard choosing(m_choosing);
+    std::unique_lock choosing(m_choosing, std::try_to_lock);
+    if (!choosing.owns_lock()) {
+        if (m_releaseWaits) m_releaseWaits();
+        choosing.lock();
+    }
     std::lock_guard lock(m_mutex);
     auto it = m_held.find(path);
     if (it != m_held.end()) m_held.erase(it);

@@ -19,6 +19,11 @@ namespace quillane {
 /// replaces a later link's (links are numbered by their order in the run).
 class SaveLedger {
 public:
+    SaveLedger() = default;
+    /// `releaseWaits` is called by a Release that finds a choice under way,
+    /// on the releasing thread, just before it waits for that choice to end.
+    explicit SaveLedger(std::function<void()> releaseWaits) : m_releaseWaits(std::move(releaseWaits)) {}
+
     /// Runs `choose`, which is to count Held names as taken, alone among the
     /// choices of all links, and holds the name it gives.
     String Claim(const std::function<String()>& choose);
@@ -39,6 +44,7 @@ public:
 private:
     void Written(const String& path, bool saved, std::size_t index);
 
+    std::function<void()> m_releaseWaits;
     std::mutex m_choosing;
     std::mutex m_mutex;
     std::condition_variable m_saved;

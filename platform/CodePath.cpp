@@ -4,7 +4,7 @@ namespace quillane {
 
 namespace {
 
-#if defined(__x86_64__) || defined(_M_X64)
+#ifdef QUILLANE_SSE2
 constexpr CodePath kBuildPath = CodePath::Vector;
 #else
 constexpr CodePath kBuildPath = CodePath::Portable;

@@ -5,6 +5,12 @@
 // with the standard library's own searches. A scope can ask for the portable
 // code on x86-64 too, so that tests run both paths through the same cases.
 
+/// Defined where the build has the vector code: x86-64, whose SSE2 the
+/// routines use (<emmintrin.h>).
+#if defined(__x86_64__) || defined(_M_X64)
+#define QUILLANE_SSE2 1
+#endif
+
 namespace quillane {
 
 enum class CodePath {

@@ -17,6 +17,8 @@
 
 namespace quillane {
 
+const unsigned kOldestCurlVersion = QUILLANE_OLDEST_CURL;
+
 namespace {
 
 #if QUILLANE_CURL_LINKED

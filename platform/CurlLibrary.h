@@ -50,10 +50,10 @@ struct CurlFunctions {
 #undef QUILLANE_CURL_ENTRY
 };
 
-/// The oldest libcurl the client works with: 7.88.0 gives host names in
-/// punycode from curl_url_get (7.85.0 brought the protocol lists as text).
-/// The Debian package depends on the same version.
-inline constexpr unsigned kOldestCurlVersion = 0x075800;
+/// The oldest libcurl the client works with, as CURLVERSION_NOW numbers
+/// versions. The build gives it (QUILLANE_OLDEST_CURL in platform/CMakeLists.txt,
+/// which says why), and the Debian package depends on the same version.
+extern const unsigned kOldestCurlVersion;
 
 /// The table of the program's libcurl. The first call loads it, checks its
 /// version and runs curl_global_init, once for the process whichever thread

@@ -16,13 +16,13 @@ EJPEGError::EJPEGError(int code) : Exception(u"JPEG error #" + IntToStr(code)), 
 String InOutErrorMessage(int code)
 {
     switch (code) {
-    case 2: return u"File not found";
-    case 3: return u"Invalid filename";
-    case 4: return u"Too many open files";
-    case 5: return u"File access denied";
-    case 100: return u"Read beyond end of file";
-    case 101: return u"Disk full";
-    case 106: return u"Invalid numeric input";
+    case kFileNotFound: return u"File not found";
+    case kPathNotFound: return u"Invalid filename";
+    case kTooManyOpenFiles: return u"Too many open files";
+    case kAccessDenied: return u"File access denied";
+    case kReadBeyondEnd: return u"Read beyond end of file";
+    case kDiskFull: return u"Disk full";
+    case kInvalidNumericInput: return u"Invalid numeric input";
     default: return u"I/O error " + IntToStr(code);
     }
 }
@@ -30,20 +30,20 @@ String InOutErrorMessage(int code)
 int WindowsCodeFromErrno(int err, bool pathMissingFolder)
 {
     switch (err) {
-    case ENOENT: return pathMissingFolder ? 3 : 2;
-    case ENOTDIR: return 3;
+    case ENOENT: return pathMissingFolder ? kPathNotFound : kFileNotFound;
+    case ENOTDIR: return kPathNotFound;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return 5;
+    case EISDIR: return kAccessDenied;
     case EBUSY:
-    case ETXTBSY: return 32;
-    case ENOSPC: return 112;
-    case EEXIST: return 183;
-    case ENAMETOOLONG: return 206;
-    default: return 31;
+    case ETXTBSY: return kSharingViolation;
+    case ENOSPC: return kNoSpaceOnDisk;
+    case EEXIST: return kAlreadyExists;
+    case ENAMETOOLONG: return kNameTooLong;
+    default: return kDeviceFailure;
     }
 }
 

@@ -32,8 +32,9 @@ public:
 };
 
 /// Input/output failure of a file or folder operation. Code is the Windows
-/// error code (host errors are mapped, see WindowsCodeFromErrno); the message
-/// comes from InOutErrorMessage.
+/// error code (host errors are mapped, see WindowsCodeFromErrno), named in
+/// InOutErrorCode where the program raises it; the message comes from
+/// InOutErrorMessage.
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int code);
@@ -85,15 +86,39 @@ private:
     int m_code;
 };
 
-/// The message table of input/output errors: 2 "File not found",
-/// 3 "Invalid filename", 4 "Too many open files", 5 "File access denied",
-/// 100 "Read beyond end of file", 101 "Disk full", 106 "Invalid numeric input",
+/// The codes of EInOutError that the program raises or maps to, by name:
+/// Windows error codes, and the run-time library's own (100 to 106). Other
+/// codes a Windows call fails with are passed on as they are.
+enum InOutErrorCode : int {
+    kFileNotFound = 2,          // ERROR_FILE_NOT_FOUND
+    kPathNotFound = 3,          // ERROR_PATH_NOT_FOUND, shown as "Invalid filename"
+    kTooManyOpenFiles = 4,      // ERROR_TOO_MANY_OPEN_FILES
+    kAccessDenied = 5,          // ERROR_ACCESS_DENIED
+    kDeviceFailure = 31,        // ERROR_GEN_FAILURE
+    kSharingViolation = 32,     // ERROR_SHARING_VIOLATION
+    kReadBeyondEnd = 100,
+    kDiskFull = 101,
+    kFileNotOpen = 103,
+    kNotOpenForInput = 104,
+    kNotOpenForOutput = 105,
+    kInvalidNumericInput = 106,
+    kNoSpaceOnDisk = 112,       // ERROR_DISK_FULL
+    kAlreadyExists = 183,       // ERROR_ALREADY_EXISTS
+    kNameTooLong = 206,         // ERROR_FILENAME_EXCED_RANGE
+};
+
+/// The message table of input/output errors: kFileNotFound "File not found",
+/// kPathNotFound "Invalid filename", kTooManyOpenFiles "Too many open files",
+/// kAccessDenied "File access denied", kReadBeyondEnd "Read beyond end of
+/// file", kDiskFull "Disk full", kInvalidNumericInput "Invalid numeric input",
 /// any other "I/O error %d".
 String InOutErrorMessage(int code);
 
-/// Maps a host errno onto the Windows code the messages expect: ENOENT 2 (3
-/// when pathMissingFolder), ENOTDIR 3, EMFILE/ENFILE 4, EACCES/EPERM/EROFS/EISDIR 5,
-/// EBUSY/ETXTBSY 32, ENOSPC 112, EEXIST 183, ENAMETOOLONG 206, others 31.
+/// Maps a host errno onto the Windows code the messages expect: ENOENT
+/// kFileNotFound (kPathNotFound when pathMissingFolder), ENOTDIR kPathNotFound,
+/// EMFILE/ENFILE kTooManyOpenFiles, EACCES/EPERM/EROFS/EISDIR kAccessDenied,
+/// EBUSY/ETXTBSY kSharingViolation, ENOSPC kNoSpaceOnDisk, EEXIST
+/// kAlreadyExists, ENAMETOOLONG kNameTooLong, others kDeviceFailure.
 int WindowsCodeFromErrno(int err, bool pathMissingFolder = false);
 
 /// The text the default report shows for an exception: the innermost non-empty

@@ -36,7 +36,7 @@ private:
 /// Writes all bytes to the file, replacing a file of that name. The bytes go to
 /// a temporary file in the same folder that replaces the target only once it is
 /// complete: a save that fails leaves no partial file and an earlier file of
-/// that name intact. Raises EInOutError (a missing folder is code 3).
+/// that name intact. Raises EInOutError (a missing folder is kPathNotFound).
 void SaveBytesToFile(const Bytes& bytes, const String& path);
 
 /// Reads a whole file. Raises EInOutError.
@@ -49,8 +49,8 @@ Bytes ReadHostFileBytes(const std::string& hostPath);
 /// Deletes a file; returns false when it could not (the callers do not look).
 bool RemoveFile(const String& path);
 
-/// Creates the last level of a folder path. Raises EInOutError (183 when a
-/// file of that name exists, 3 when the parent is missing).
+/// Creates the last level of a folder path. Raises EInOutError (kAlreadyExists
+/// when an entry of that name exists, kPathNotFound when the parent is missing).
 void CreateDir(const String& path);
 
 }  // namespace quillane

@@ -173,26 +173,14 @@ std::vector<std::string> FinalHeaders(CURL* easy, const char* name)
     return values;
 }
 
-std::optional<std::int64_t> ParseContentLength(std::string_view value)
-{
-    if (value.empty() || value.size() > 18) return std::nullopt;
-    std::int64_t n = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
-// The body length the final answer declares: its last Content-Length, unless
-// a Transfer-Encoding names chunked; 0 when it declares none.
+// The body length the final answer declares, as libcurl read it: none (0) for
+// a chunked body, whatever Content-Length it also names, and for a length
+// libcurl cannot read.
 std::int64_t DeclaredLength(CURL* easy)
 {
-    for (const std::string& encoding : FinalHeaders(easy, "Transfer-Encoding"))
-        if (AsciiLowered(encoding).find("chunked") != std::string::npos) return 0;
-    const std::vector<std::string> lengths = FinalHeaders(easy, "Content-Length");
-    if (lengths.empty()) return 0;
-    return ParseContentLength(lengths.back()).value_or(0);
+    curl_off_t length = -1;
+    if (Curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK || length < 0) return 0;
+    return static_cast<std::int64_t>(length);
 }
 
 // Room for a declared body up front, so that taking it in copies nothing and

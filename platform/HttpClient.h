@@ -1,5 +1,6 @@
 #pragma once
-// The HTTP client of the program, over libcurl and OpenSSL.
+// The HTTP client of the program, over libcurl (its OpenSSL build; on Windows
+// its Schannel build, the system's own TLS).
 //
 // Every request has one form, whoever sends it: a GET over HTTP/1.1 for the
 // link's path and query, with exactly the headers

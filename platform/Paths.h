@@ -26,14 +26,23 @@ PathRoots& CurrentPathRoots();
 /// The account database's answer, as set at start.
 PathRoots SystemPathRoots();
 
-#ifdef _WIN32
+/// A Windows-form path split at the root it begins with, as HostPath and
+/// RootedPath read it: "C:\Users\<name>" (userName, and the rest from the
+/// "\" after it on), "C:\ProgramData" itself or below it (the rest from the
+/// "\" after it on), else no root and the whole path. The prefixes compare
+/// without regard to case; "C:\ProgramDataX" has no root.
+struct RootedParts {
+    enum class Root { None, UserHome, ProgramData } root = Root::None;
+    std::string userName;
+    StringView rest;
+};
+RootedParts SplitAtRoot(StringView windowsPath);
+
 /// The path Windows is asked for: the path itself, unit for unit, while the
-/// roots in force answer as the system's (or answer ""). When a test points
-/// them elsewhere, "C:\Users\<name>" and "C:\ProgramData" (prefixes compared
-/// without regard to case, the same ones HostPath rewrites elsewhere) become
-/// the roots' folders, with "/" made "\"; the rest of the path stays as it is.
+/// roots in force answer as Windows does (or answer ""). When a test points
+/// them elsewhere, "C:\Users\<name>" and "C:\ProgramData" become the roots'
+/// folders, with "/" made "\"; the rest of the path stays as it is.
 String RootedPath(const String& windowsPath);
-#endif
 
 /// Windows form to host form. On Windows: RootedPath, in UTF-8. Elsewhere:
 /// "C:\Users\<name>\rest" -> home(<name>) + "/rest", "C:\ProgramData\rest" ->
@@ -43,11 +52,15 @@ String RootedPath(const String& windowsPath);
 /// stay relative to the process's current folder.
 std::string HostPath(const String& windowsPath);
 
-#ifndef _WIN32
+/// HostPath made absolute against the process's current folder and with "."
+/// and ".." steps taken, as a saved file is named to a user; the path not made
+/// absolute when the current folder cannot be read. On Windows the path as the
+/// program built it, the roots in force not applied.
+std::string FullHostPath(const String& windowsPath);
+
 /// The folder that holds the entry a host path names: the path up to its last
 /// "/", trailing slashes first set aside ("a/b/" names b, held by "a"); "."
 /// for a bare name, "/" for the root and the entries right below it.
 std::string HostParent(const std::string& hostPath);
-#endif
 
 }  // namespace quillane

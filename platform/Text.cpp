@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <bit>
 
-#if defined(__x86_64__) || defined(_M_X64)
+#ifdef QUILLANE_SSE2
 #include <emmintrin.h>
-#define QUILLANE_TEXT_SSE2 1
 #endif
 
 namespace quillane {
 
 namespace {
 
-#ifdef QUILLANE_TEXT_SSE2
+#ifdef QUILLANE_SSE2
 // Pages are mostly ASCII: widens it sixteen bytes at a time while sixteen are
 // left before `stop`, as far as the first block holding a byte that is no
 // ASCII, whose ASCII start it keeps. A block is widened whole; that never
@@ -47,7 +46,7 @@ const unsigned char* DecodeUtf8Until(const unsigned char* p, const unsigned char
                                      char16_t*& o, CodePath path)
 {
     while (p < stop) {
-#ifdef QUILLANE_TEXT_SSE2
+#ifdef QUILLANE_SSE2
         if (path == CodePath::Vector) {
             WidenAscii(p, stop, o);
             if (p == stop) break;

@@ -6,16 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#if defined(__x86_64__) || defined(_M_X64)
+#ifdef QUILLANE_SSE2
 #include <emmintrin.h>
-#define QUILLANE_PARSE_SSE2 1
 #endif
 
 namespace quillane {
 
 namespace {
 
-#ifdef QUILLANE_PARSE_SSE2
+#ifdef QUILLANE_SSE2
 inline __m128i Broadcast(char unit)
 {
     return _mm_set1_epi8(unit);
@@ -105,7 +104,7 @@ std::size_t VectorFind(std::basic_string_view<Unit> text, std::basic_string_view
 template <typename Unit>
 std::size_t Find(std::basic_string_view<Unit> text, std::basic_string_view<Unit> pattern)
 {
-#ifdef QUILLANE_PARSE_SSE2
+#ifdef QUILLANE_SSE2
     if (CurrentCodePath() == CodePath::Vector && !pattern.empty() && pattern.size() <= text.size())
         return VectorFind(text, pattern);
 #endif

@@ -5,16 +5,13 @@
 #include "HandlerGate.h"
 #include "SizedFilesIconEngine.h"
 #include "platform/LocalDate.h"
+#include "platform/ShowCommand.h"
 #include "resources/Resources.h"
 #include "retrieval/Services.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 namespace quillane {
 
@@ -51,26 +48,16 @@ QIcon ProgramIcon()
 
 void ShowFirstTime(QWidget& form)
 {
-#ifdef _WIN32
-    // The show command the program was started with: a shortcut set to
-    // "Maximized" or "Minimized" asks for it.
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    GetStartupInfoW(&startup);
-    if (startup.dwFlags & STARTF_USESHOWWINDOW) {
-        if (startup.wShowWindow == SW_SHOWMAXIMIZED) {
-            form.showMaximized();
-            return;
-        }
-        if (startup.wShowWindow == SW_SHOWMINNOACTIVE) {
-            // Qt shows a window that first appears minimized with
-            // SW_SHOWMINNOACTIVE itself. Qt::WA_ShowWithoutActivating would
-            // turn that into SW_SHOWNOACTIVATE, a window that is not minimized.
-            form.showMinimized();
-            return;
-        }
+    switch (StartupShowCommand()) {
+    case ShowCommand::Maximized: form.showMaximized(); return;
+    case ShowCommand::MinimizedWithoutActivating:
+        // Qt shows a window that first appears minimized with
+        // SW_SHOWMINNOACTIVE itself. Qt::WA_ShowWithoutActivating would
+        // turn that into SW_SHOWNOACTIVATE, a window that is not minimized.
+        form.showMinimized();
+        return;
+    case ShowCommand::Normal: break;
     }
-#endif
     form.show();
 }
 

@@ -34,9 +34,9 @@ MainWindows CreateMainWindows(PlatformServices& services, MonthClock monthNow);
 /// decoded only when a pixmap needing it is first asked for.
 QIcon ProgramIcon();
 
-/// Form1's first showing. On Windows it honours the show command the program
-/// was started with: maximized for SW_SHOWMAXIMIZED, minimized without
-/// activation for SW_SHOWMINNOACTIVE; elsewhere nothing asks for either.
+/// Form1's first showing, as the show command the program was started with
+/// asks (StartupShowCommand): maximized, minimized without activation, or
+/// shown as usual.
 void ShowFirstTime(QWidget& form);
 
 /// The whole program: the application object, the font, the built-in

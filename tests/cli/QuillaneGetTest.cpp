@@ -14,7 +14,6 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <thread>
 
 namespace quillane {
 namespace {
@@ -310,17 +309,9 @@ TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
     server.ServePage("/watch?v=b", "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/b/maxresdefault.jpg\">");
 
     const auto start = std::chrono::steady_clock::now();
-    test::ChildProgram run(QUILLANE_GET_PATH, Args({"-j", "2", LinkOf("a"), LinkOf("b")}), folder.Path());
-    // Once the first picture is saved and the second is half in.
-    const auto requested = [&] {
-        for (const std::string& request : server.RawRequests())
-            if (request.rfind("GET /vi/b/", 0) == 0) return true;
-        return false;
-    };
-    while ((!requested() || Entries().count("image1.jpg") + Entries().count("image2.jpg") == 0) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // One link at a time: once the second picture is half in, the first is saved.
+    test::ChildProgram run(QUILLANE_GET_PATH, Args({LinkOf("a"), LinkOf("b")}), folder.Path());
+    server.WaitForStallInBody("/vi/b/maxresdefault.jpg");
     run.Signal(SIGINT);
     RunResult r = run.Wait();
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace quillane {
@@ -45,27 +45,35 @@ TEST(SaveLedger, AClaimedNameIsHeldUntilReleased)
 
 // A link that saved and lets go of its name while another link is choosing:
 // the choice read the folder before the file was there, so the name must
-// stay held for it.
+// stay held for it. The choice goes on once the release is waiting for it,
+// or has ended without waiting.
 TEST(SaveLedger, AReleaseWaitsForTheChoiceUnderWay)
 {
-    SaveLedger ledger;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool waiting = false;
+    bool released = false;
+    const auto mark = [&](bool& flag) {
+        std::lock_guard lock(mutex);
+        flag = true;
+        changed.notify_all();
+    };
+    SaveLedger ledger([&] { mark(waiting); });
     ledger.Claim([] { return String(u"image1.jpg"); });
-    std::atomic<bool> released = false;
     std::thread other;
-    bool heldThroughout = true;
+    bool heldWhileChoosing = false;
     ledger.Claim([&] {
         other = std::thread([&] {
             ledger.Release(u"image1.jpg");
-            released = true;
+            mark(released);
         });
-        for (int i = 0; i < 20; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            heldThroughout = heldThroughout && ledger.Held(u"image1.jpg") && !released;
-        }
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return waiting || released; });
+        heldWhileChoosing = !released && ledger.Held(u"image1.jpg");
         return String(u"image2.jpg");
     });
     other.join();
-    EXPECT_TRUE(heldThroughout);
+    EXPECT_TRUE(heldWhileChoosing);
     EXPECT_FALSE(ledger.Held(u"image1.jpg"));
 }
 

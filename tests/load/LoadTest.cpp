@@ -23,10 +23,8 @@
 #ifdef _WIN32
 #include "support/Environment.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include <windows.h>
 #include <psapi.h>
@@ -85,12 +83,9 @@ public:
         if (!started) throw std::runtime_error("CreateProcessW");
         CloseHandle(process.hThread);
         m_process = process.hProcess;
-        for (int i = 0; i < 6000 && !test::HostFileExists(portFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (test::HostFileExists(portFile)) {
-            m_port = std::atoi(test::ReadWholeFile(portFile).c_str());
-            m_caPem = test::ReadWholeFile(portFile + ".ca");
-        }
+        test::WaitForFile(portFile);
+        m_port = std::atoi(test::ReadWholeFile(portFile).c_str());
+        m_caPem = test::ReadWholeFile(portFile + ".ca");
     }
     ~StandInProcess()
     {

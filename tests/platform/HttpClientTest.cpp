@@ -119,15 +119,12 @@ TEST_P(RequestFormTest, SendsExactlyTheRequestHead)
 {
     const FormRow& row = GetParam();
     std::optional<HttpsStandIn> server;
-    // Rows on a default port take turns with each other when run in parallel.
-    for (int attempt = 0; !server; ++attempt) {
-        try {
-            server.emplace(HttpsStandIn::Options{row.tls, HttpsStandIn::Certificate::Good, row.fixedPort});
-        } catch (const std::system_error& e) {
-            if (e.code() != std::errc::address_in_use || attempt == 200)
-                GTEST_SKIP() << "port " << row.fixedPort << " not available: " << e.what();
-            std::this_thread::sleep_for(50ms);
-        }
+    // The rows on a default port hold a lock of ctest's, so none of them
+    // waits for another; without the right to bind it there is nothing to show.
+    try {
+        server.emplace(HttpsStandIn::Options{row.tls, HttpsStandIn::Certificate::Good, row.fixedPort});
+    } catch (const std::system_error& e) {
+        GTEST_SKIP() << "port " << row.fixedPort << " not available: " << e.what();
     }
     server->ServePage(row.target, "ok");
     HttpClient client(StandInSettings());
@@ -157,7 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormRow{"credentials_never_sent", true, 0, "https://user:secret@localhost:%PORT%/x", "/x", "localhost:%PORT%"},
         FormRow{"non_ascii_path_percent_encoded", true, 0, "https://localhost:%PORT%/caf\xC3\xA9", "/caf%c3%a9",
                 "localhost:%PORT%"},
-        FormRow{"plain_http_other_port", false, 0, "http://localhost:%PORT%/x?y=1", "/x?y=1", "localhost:%PORT%"},
+        FormRow{"plain_http_other_port", false, 0, "http://localhost:%PORT%/x?y=1", "/x?y=1", "localhost:%PORT%"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// On the ports a link leaves out; run one at a time (tests/platform/http.cmake).
+INSTANTIATE_TEST_SUITE_P(
+    DefaultPorts, RequestFormTest,
+    ::testing::Values(
         FormRow{"http_default_port", false, 80, "http://localhost/x", "/x", "localhost"},
         FormRow{"http_default_port_written_out", false, 80, "http://localhost:80/x", "/x", "localhost"},
         FormRow{"https_default_port", true, 443, "https://localhost/x", "/x", "localhost"}),
@@ -329,6 +332,54 @@ INSTANTIATE_TEST_SUITE_P(
         FramingRow{"read_to_close_plain", false, Framing::ReadToClose, 300000, 0, 0},
         FramingRow{"empty_chunked", true, Framing::Chunked, 0, 1000, 0},
         FramingRow{"empty_read_to_close", true, Framing::ReadToClose, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The length the begin event gives is the one the final answer declares, and
+// 0 where it declares none that can be read.
+struct DeclaredRow {
+    const char* name;
+    const char* raw;  // the whole answer; the stand-in closes after it
+    const char* body;
+    const char* events;
+};
+
+// Rows print as their names in test listings.
+void PrintTo(const DeclaredRow& r, std::ostream* os) { *os << r.name; }
+
+class DeclaredLengthTest : public HttpClientTest, public ::testing::WithParamInterface<DeclaredRow> {};
+
+TEST_P(DeclaredLengthTest, BeginsWithTheDeclaredLength)
+{
+    const DeclaredRow& row = GetParam();
+    // Plain HTTP: the framing is read alike over TLS, and these raw answers
+    // end with the connection, without a TLS close (which Schannel refuses).
+    HttpsStandIn server(HttpsStandIn::Options{false});
+    StandInResponse r;
+    r.raw = row.raw;
+    server.Serve("/d", r);
+    HttpClient client(StandInSettings());
+    EventLog log;
+    log.Attach(client);
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/d", body);
+
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(AsString(body), row.body);
+    EXPECT_EQ(log.Text(), row.events);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, DeclaredLengthTest,
+    ::testing::Values(
+        DeclaredRow{"chunked_that_also_names_a_length",
+                    "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n0\r\n\r\n",
+                    "abcde", "B0 W5"},
+        DeclaredRow{"length_too_long_to_read",
+                    "HTTP/1.1 200 OK\r\nContent-Length: 123456789012345678901234\r\nConnection: close\r\n\r\nabc", "abc",
+                    "B0 W3"},
+        DeclaredRow{"the_last_of_two_equal_lengths",
+                    "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 3\r\n\r\nabc", "abc", "B3 W3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- handler and hook failures

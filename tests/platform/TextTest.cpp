@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // portable code everywhere: a scope asks for the second on its own thread only.
 TEST(CodePathScope, ChoosesThePathOfItsThreadOnly)
 {
-#if defined(__x86_64__) || defined(_M_X64)
+#ifdef QUILLANE_SSE2
     EXPECT_EQ(CurrentCodePath(), CodePath::Vector);
 #else
     EXPECT_EQ(CurrentCodePath(), CodePath::Portable);

@@ -5,7 +5,10 @@ add_executable(platform_http_tests
   PageTextTest.cpp
 )
 target_link_libraries(platform_http_tests PRIVATE platform testsupport ICU::uc GTest::gtest_main)
-quillane_discover_tests(platform_http_tests DISCOVERY_TIMEOUT 30)
+quillane_discover_tests(platform_http_tests EXCEPT "DefaultPorts/*" DISCOVERY_TIMEOUT 30)
+# Ports 80 and 443 are one each for the whole machine: their rows take turns.
+quillane_discover_tests(platform_http_tests ONLY "DefaultPorts/*" DISCOVERY_TIMEOUT 30
+  PROPERTIES RESOURCE_LOCK loopback_default_ports)
 
 # Loading libcurl on the first request: the loader, the version check and the
 # program's table. The library path of one test holds a "libcurl.so.4" that is

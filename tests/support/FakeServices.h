@@ -38,7 +38,7 @@ public:
     }
     void SaveToFile(const Bytes& bytes, const String& path) override
     {
-        if (saveFails) throw EInOutError(112);
+        if (saveFails) throw EInOutError(kNoSpaceOnDisk);
         PlatformServices::SaveToFile(bytes, path);
     }
     void RemoveFile(const String& path) override

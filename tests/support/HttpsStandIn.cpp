@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -397,7 +399,10 @@ private:
 // close now.
 class BodySender {
 public:
-    BodySender(Connection& c, const StandInResponse& r) : m_c(c), m_r(r) {}
+    BodySender(Connection& c, const StandInResponse& r, const std::function<void()>& onStall)
+        : m_c(c), m_r(r), m_onStall(onStall)
+    {
+    }
 
     bool Send(std::string_view bytes)
     {
@@ -421,6 +426,7 @@ public:
             bytes.remove_prefix(piece);
             if (stallAhead && m_sent == m_r.stallInBodyAt) {
                 m_stalled = true;
+                m_onStall();
                 if (!m_c.Pause(m_r.stallInBody)) return false;
             }
         }
@@ -432,6 +438,7 @@ public:
 private:
     Connection& m_c;
     const StandInResponse& m_r;
+    const std::function<void()>& m_onStall;
     size_t m_sent = 0;
     bool m_stalled = false;
 };
@@ -443,8 +450,9 @@ bool LeavesConnectionOpen(const StandInResponse& r)
            !HasHeader(r, "Connection");
 }
 
-// Sends the answer; false when the connection broke meanwhile.
-bool Respond(Connection& c, const StandInResponse& r, bool keepOpen)
+// Sends the answer; false when the connection broke meanwhile. `onStall` is
+// called as the in-body stall begins.
+bool Respond(Connection& c, const StandInResponse& r, bool keepOpen, const std::function<void()>& onStall)
 {
     if (r.stallBeforeAnswer.count() > 0 && !c.Pause(r.stallBeforeAnswer)) return false;
     if (r.raw) {
@@ -465,7 +473,7 @@ bool Respond(Connection& c, const StandInResponse& r, bool keepOpen)
     if (!c.Write(head)) return false;
     if (r.stallAfterHeaders.count() > 0 && !c.Pause(r.stallAfterHeaders)) return false;
 
-    BodySender sender(c, r);
+    BodySender sender(c, r, onStall);
     std::string_view body = r.body;
     const bool again = r.endless && !body.empty();
     if (r.framing != StandInResponse::Framing::Chunked) {
@@ -508,6 +516,8 @@ struct HttpsStandIn::Impl {
     std::map<std::string, StandInResponse> routes;
     std::function<std::optional<StandInResponse>(const std::string&)> others;
     std::vector<std::string> requests;
+    std::multiset<std::string> stalled;  // the targets of answers that reached their in-body stall
+    std::condition_variable stalledChanged;
     size_t connections = 0;
     std::vector<std::thread> workers;
     std::vector<std::thread::id> finished;  // workers done, still to be joined
@@ -579,7 +589,12 @@ struct HttpsStandIn::Impl {
                     response = made ? std::move(*made) : NotFound();
                 }
                 const bool keepOpen = options.keepAlive && LeavesConnectionOpen(response);
-                if (!Respond(c, response, keepOpen) || !keepOpen) return;
+                const auto onStall = [this, &target] {
+                    std::lock_guard lock(mutex);
+                    stalled.insert(target);
+                    stalledChanged.notify_all();
+                };
+                if (!Respond(c, response, keepOpen, onStall) || !keepOpen) return;
             }
         } catch (const std::exception&) {
             // A broken connection is the client's business; the stand-in goes on.
@@ -651,6 +666,12 @@ std::vector<std::string> HttpsStandIn::RawRequests() const
 {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->requests;
+}
+
+void HttpsStandIn::WaitForStallInBody(const std::string& target) const
+{
+    std::unique_lock lock(m_impl->mutex);
+    m_impl->stalledChanged.wait(lock, [&] { return m_impl->stalled.count(target) != 0; });
 }
 
 size_t HttpsStandIn::RequestCount() const

@@ -41,7 +41,8 @@ struct StandInResponse {
     /// short when the stand-in goes).
     std::chrono::milliseconds stallBeforeAnswer{0};
     std::chrono::milliseconds stallAfterHeaders{0};
-    /// Wait this long once stallInBodyAt body bytes were sent.
+    /// Wait this long once stallInBodyAt body bytes were sent (see
+    /// HttpsStandIn::WaitForStallInBody).
     std::chrono::milliseconds stallInBody{0};
     size_t stallInBodyAt = 0;
     /// Close the connection after this many body bytes.
@@ -102,6 +103,11 @@ public:
     /// line, inclusive), in order of arrival.
     std::vector<std::string> RawRequests() const;
     size_t RequestCount() const;
+    /// Returns once an answer to `target` has sent its first stallInBodyAt
+    /// body bytes and begun its stallInBody (at once if one did before).
+    /// The bytes are written to the connection; the client may not have
+    /// read them yet.
+    void WaitForStallInBody(const std::string& target) const;
     /// TCP connections accepted so far, whether or not a request followed.
     size_t ConnectionCount() const;
 

@@ -1,5 +1,6 @@
 #include "TempFolder.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 
 #include <windows.h>
 #else
+#include <sys/inotify.h>
 #include <unistd.h>
 #endif
 
@@ -127,6 +129,33 @@ bool HostFileExists(const std::string& hostPath)
 {
     std::error_code ec;
     return fs::is_regular_file(FsPath(hostPath), ec);
+}
+
+void WaitForFile(const std::string& hostPath)
+{
+    // The watch is set before the first look, so that no change falls between.
+    const fs::path folder = FsPath(hostPath).parent_path();
+#ifdef _WIN32
+    HANDLE change = FindFirstChangeNotificationW(folder.c_str(), FALSE,
+                                                 FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    if (change == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot watch " + HostString(folder));
+    while (!HostFileExists(hostPath)) {
+        WaitForSingleObject(change, INFINITE);
+        FindNextChangeNotification(change);
+    }
+    FindCloseChangeNotification(change);
+#else
+    const int watch = inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+        if (watch >= 0) close(watch);
+        throw std::runtime_error("cannot watch " + folder.string());
+    }
+    char events[4096];
+    while (!HostFileExists(hostPath)) {
+        if (read(watch, events, sizeof events) < 0 && errno != EINTR) break;
+    }
+    close(watch);
+#endif
 }
 
 }  // namespace quillane::test

@@ -56,4 +56,10 @@ std::string ReadWholeFile(const std::string& hostPath);
 void WriteWholeFile(const std::string& hostPath, const std::string& bytes);
 bool HostFileExists(const std::string& hostPath);
 
+/// Returns once a file is at `hostPath`, at once if one is there already;
+/// woken by the system's notices of changes in its folder, never by a clock.
+/// For a file another process puts in place whole (written aside, then
+/// renamed). Throws std::runtime_error when the folder cannot be watched.
+void WaitForFile(const std::string& hostPath);
+
 }  // namespace quillane::test

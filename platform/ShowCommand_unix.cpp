@@ -1,0 +1,10 @@
+#include "ShowCommand.h"
+
+namespace quillane {
+
+ShowCommand StartupShowCommand()
+{
+    return ShowCommand::Normal;
+}
+
+}  // namespace quillane
