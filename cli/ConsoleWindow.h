@@ -52,7 +52,8 @@ public:
     bool titleName = false, showLink = false, downloads = false;
 
     bool Succeeded() const { return m_succeeded; }
-    /// Why the run failed: the text of the innermost failure.
+    /// Why the run failed: the text of the innermost failure, or that the page
+    /// held no og:image when it did not.
     const std::string& FailureText() const { return m_failure; }
     const DownloadOutcome& Outcome() const { return m_outcome; }
     const std::string& HeldLines() const { return m_held; }

@@ -1,5 +1,6 @@
 #include "DownloadCommand.h"
 
+#include "CharacterReferences.h"
 #include "ClientField.h"
 #include "FileNaming.h"
 #include "PageBody.h"
@@ -57,8 +58,11 @@ void Button1Click(MainWindowControls& ui, Services& services)
         String thumbnailLink, title;
         {
             const PageBody body(page, contentType);
-            thumbnailLink = body.Parse(kImageMarker, kQuote);
+            // The attribute's value as the page means it: "&amp;" between
+            // the query's parameters is "&". The title keeps its references.
+            thumbnailLink = DecodeCharacterReferences(body.Parse(kImageMarker, kQuote));
             title = body.Parse(kTitleMarker, kQuote);
+            outcome.imageMarkerFound = body.Holds(kImageMarker);
         }
         page = Bytes();  // the page is not needed past this point; it may be large
         outcome.thumbnailLink = thumbnailLink;
@@ -81,8 +85,9 @@ void Button1Click(MainWindowControls& ui, Services& services)
 
             const bool downloadsOption = ui.CheckBox3Checked();
             fileName = services.ClaimFileName([&] {
+                const String folder = downloadsOption ? downloadsFolder : String();
                 return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
-                                      services.FileExistsProbe(downloadsOption ? downloadsFolder : String()));
+                                      services.FolderNameLimit(folder), services.FileExistsProbe(folder));
             });
             const HeldFileName held(services, fileName);
 
