@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 namespace quillane {
 
 /// An image control showing a built-in picture, either stretched to fill the
@@ -40,6 +42,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Rendition {
+        QSize pixels;
+        QPixmap pixmap;  // null when the file has none at that size
+    };
+
     QSize pictureSize() const;
     /// The rendition drawn at `pixels` device pixels, else the full picture.
     const QPixmap& sourceFor(QSize pixels) const;
@@ -48,17 +55,13 @@ private:
     // The file given, kept after decoding to find its renditions; empty for a
     // picture given decoded.
     QString m_file;
-    // Decoded on first use; m_pixmapPending is cleared once it has been.
-    mutable QPixmap m_pixmap;
-    mutable bool m_pixmapPending = false;
-    // The picture's size, from the file's header until a pixmap is set;
-    // m_sizeKnown is false until the header has been read.
-    mutable QSize m_size;
-    mutable bool m_sizeKnown = false;
-    // The last rendition looked for: its pixel size and the decoded file, null
-    // when there is none at that size.
-    mutable QSize m_renditionPixels;
-    mutable QPixmap m_rendition;
+    // Empty while m_file waits to be decoded; a null pixmap without a picture.
+    mutable std::optional<QPixmap> m_pixmap = QPixmap();
+    // The picture's size, from the file's header until a pixmap is set; empty
+    // until the header has been read.
+    mutable std::optional<QSize> m_size;
+    // The last rendition looked for; empty before the first.
+    mutable std::optional<Rendition> m_rendition;
 };
 
 }  // namespace quillane

@@ -34,6 +34,9 @@ private:
 
     int m_max = 100;
     int m_position = 0;
+    // The state is stored here and answered by State(), and nowhere else:
+    // paintEvent does not read it, as the "Carbon" theme draws the normal,
+    // paused and error states alike.
     ProgressState m_state = ProgressState::pbsNormal;
 };
 
