@@ -39,6 +39,14 @@ ImageBox::ImageBox(Fit fit, QWidget* parent) : QWidget(parent), m_fit(fit)
     setFocusPolicy(Qt::NoFocus);
 }
 
+ImageBox::ImageBox(QWidget* parent) : ImageBox(Fit::Stretch, parent) {}
+
+void ImageBox::setFit(Fit fit)
+{
+    m_fit = fit;
+    update();
+}
+
 void ImageBox::setPixmap(const QPixmap& pixmap)
 {
     m_file.clear();

@@ -19,18 +19,26 @@ namespace quillane {
 /// not decoded; at any other size the full picture is decoded and scaled.
 class ImageBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(Fit fit READ fit WRITE setFit)
+    Q_PROPERTY(QString pictureFile READ pictureFile WRITE setPictureFile)
 public:
     enum class Fit { Stretch, Proportional };
+    Q_ENUM(Fit)
 
     explicit ImageBox(Fit fit, QWidget* parent = nullptr);
+    /// Stretching until setFit says otherwise.
+    explicit ImageBox(QWidget* parent);
 
     void setPixmap(const QPixmap& pixmap);
     /// The picture in `fileName` (a resource path or a file), decoded later.
     void setPictureFile(const QString& fileName);
+    /// The file given last; empty for a picture given decoded.
+    QString pictureFile() const { return m_file; }
     /// The full picture (never a rendition), decoding a pending file now; null
     /// without a picture, or when the file does not decode.
     const QPixmap& pixmap() const;
     Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
 
     /// Where the picture lands inside the control; empty without a picture.
     /// For a file not decoded yet, the size its header gives is used, so a

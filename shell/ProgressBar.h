@@ -10,8 +10,12 @@ namespace quillane {
 /// into that range. Drawn as a fill proportional to the position within the
 /// range, the same in the normal, paused and error states. To assistive
 /// technology it is a progress bar whose value is the position.
+/// A form sets the three as the properties max, position and state.
 class ProgressBar : public QWidget, public ProgressBarControl {
     Q_OBJECT
+    Q_PROPERTY(int max READ Max WRITE SetMax)
+    Q_PROPERTY(int position READ Position WRITE SetPosition)
+    Q_PROPERTY(quillane::ProgressState state READ State WRITE SetState)
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
