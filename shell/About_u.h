@@ -5,26 +5,17 @@
 // Its labels are sized to their texts by the first ShowAbout, not when it is
 // made.
 
-#include <QWidget>
+#include "ui_About_u.h"
 
-class QLabel;
+#include <QWidget>
 
 namespace quillane {
 
-class ImageBox;
-
-class TAbout : public QWidget {
+/// The seven controls are the members of Ui::TAbout (About_u.ui), by their names.
+class TAbout : public QWidget, public Ui::TAbout {
     Q_OBJECT
 public:
     explicit TAbout(QWidget* owner);
-
-    QLabel* Label1;
-    ImageBox* Image1;
-    QLabel* Label4;
-    QLabel* Label2;
-    QLabel* Label3;
-    ImageBox* Image2;
-    QLabel* Label5;
 
 private:
     friend void ShowAbout(TAbout& about, const QWidget& mainWindow);

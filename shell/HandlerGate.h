@@ -1,6 +1,14 @@
 #pragma once
-// The one way into every event handler of the windows. It keeps exceptions
-// from crossing Qt's event loop and keeps handlers from overlapping.
+// The one way into every event handler of the windows.
+//
+// Contract: one handler at a time, each to its end. Events reach the windows
+// during a handler only while it waits (a request blocking on the network, a
+// modal dialog: a WaitScope); the windows then keep painting, but no handler
+// starts, and the user's input takes effect once the handler has ended:
+//  - clicks and keys in the order they came: a click's handler is a queued
+//    entry; a key is held, then reaches its handler and its control;
+//  - a close of the main window after them, once no handler runs.
+// No exception crosses Qt's event loop.
 //
 // A handler entered while no other runs is "outermost": whatever escapes it
 // goes to the default report, then the program goes on. A handler entered by
@@ -8,11 +16,8 @@
 // whose state-changed handler then runs at once) runs nested, at once; what
 // escapes it is kept and rethrown by ThrowIfNestedHandlerFailed() in the code
 // that switched the box, or reported when the outermost handler ends.
-//
-// While a WaitScope lives (a request waiting for the network, a modal dialog
-// of a handler), a handler entry is not run but queued, and the queue runs in
-// order, each entry as an outermost handler, once the outermost handler has
-// ended.
+// The queued entries run in order, each as an outermost handler, once the
+// outermost handler has ended; then the actions of WhenHandlersIdle.
 
 #include <functional>
 

@@ -10,6 +10,7 @@ namespace quillane {
 /// hint is also its accessible description, focused or not.
 class HintEdit : public QLineEdit {
     Q_OBJECT
+    Q_PROPERTY(QString hint READ hint WRITE setHint)
 public:
     explicit HintEdit(QWidget* parent = nullptr);
 

@@ -39,26 +39,29 @@ ImageBox::ImageBox(Fit fit, QWidget* parent) : QWidget(parent), m_fit(fit)
     setFocusPolicy(Qt::NoFocus);
 }
 
+ImageBox::ImageBox(QWidget* parent) : ImageBox(Fit::Stretch, parent) {}
+
+void ImageBox::setFit(Fit fit)
+{
+    m_fit = fit;
+    update();
+}
+
 void ImageBox::setPixmap(const QPixmap& pixmap)
 {
     m_file.clear();
-    m_pixmapPending = false;
     m_pixmap = pixmap;
     m_size = pixmap.deviceIndependentSize().toSize();
-    m_sizeKnown = true;
-    m_renditionPixels = QSize();
-    m_rendition = QPixmap();
+    m_rendition.reset();
     update();
 }
 
 void ImageBox::setPictureFile(const QString& fileName)
 {
     m_file = fileName;
-    m_pixmapPending = true;
-    m_pixmap = QPixmap();
-    m_sizeKnown = false;
-    m_renditionPixels = QSize();
-    m_rendition = QPixmap();
+    m_pixmap.reset();
+    m_size.reset();
+    m_rendition.reset();
     update();
 }
 
@@ -66,22 +69,16 @@ const QPixmap& ImageBox::pixmap() const
 {
     // The built-in pictures are far larger than their controls, and most of
     // the controls showing them start hidden: decoding waits for first use.
-    if (m_pixmapPending) {
-        m_pixmap = QPixmap::fromImage(ReadPictureFile(m_file));
-        m_pixmapPending = false;
-    }
-    return m_pixmap;
+    if (!m_pixmap) m_pixmap = QPixmap::fromImage(ReadPictureFile(m_file));
+    return *m_pixmap;
 }
 
 QSize ImageBox::pictureSize() const
 {
     // Placing the picture must not decode it: drawing may take a rendition.
-    if (!m_sizeKnown) {
-        m_size = m_pixmapPending ? PictureFileSize(m_file) : m_pixmap.deviceIndependentSize().toSize();
-        m_sizeKnown = true;
-    }
-    if (!m_pixmapPending && m_pixmap.isNull()) return {};
-    return m_size.isValid() ? m_size : QSize();
+    if (!m_size) m_size = m_pixmap ? m_pixmap->deviceIndependentSize().toSize() : PictureFileSize(m_file);
+    if (m_pixmap && m_pixmap->isNull()) return {};
+    return m_size->isValid() ? *m_size : QSize();
 }
 
 QRect ImageBox::pictureRect() const
@@ -98,16 +95,15 @@ QRect ImageBox::pictureRect() const
 const QPixmap& ImageBox::sourceFor(QSize pixels) const
 {
     if (m_file.isEmpty() || !pixels.isValid() || pixels.width() != pixels.height()) return pixmap();
-    if (pixels != m_renditionPixels) {
-        m_renditionPixels = pixels;
-        m_rendition = QPixmap();
+    if (!m_rendition || m_rendition->pixels != pixels) {
+        m_rendition = Rendition{pixels, QPixmap()};
         const QString file = RenditionFile(m_file, pixels.width());
         if (!file.isEmpty() && QFile::exists(file)) {
             const QPixmap rendition = QPixmap::fromImage(ReadPictureFile(file));
-            if (rendition.size() == pixels) m_rendition = rendition;
+            if (rendition.size() == pixels) m_rendition->pixmap = rendition;
         }
     }
-    return m_rendition.isNull() ? pixmap() : m_rendition;
+    return m_rendition->pixmap.isNull() ? pixmap() : m_rendition->pixmap;
 }
 
 void ImageBox::paintEvent(QPaintEvent*)

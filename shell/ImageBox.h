@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 namespace quillane {
 
 /// An image control showing a built-in picture, either stretched to fill the
@@ -17,18 +19,26 @@ namespace quillane {
 /// not decoded; at any other size the full picture is decoded and scaled.
 class ImageBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(Fit fit READ fit WRITE setFit)
+    Q_PROPERTY(QString pictureFile READ pictureFile WRITE setPictureFile)
 public:
     enum class Fit { Stretch, Proportional };
+    Q_ENUM(Fit)
 
     explicit ImageBox(Fit fit, QWidget* parent = nullptr);
+    /// Stretching until setFit says otherwise.
+    explicit ImageBox(QWidget* parent);
 
     void setPixmap(const QPixmap& pixmap);
     /// The picture in `fileName` (a resource path or a file), decoded later.
     void setPictureFile(const QString& fileName);
+    /// The file given last; empty for a picture given decoded.
+    QString pictureFile() const { return m_file; }
     /// The full picture (never a rendition), decoding a pending file now; null
     /// without a picture, or when the file does not decode.
     const QPixmap& pixmap() const;
     Fit fit() const { return m_fit; }
+    void setFit(Fit fit);
 
     /// Where the picture lands inside the control; empty without a picture.
     /// For a file not decoded yet, the size its header gives is used, so a
@@ -40,6 +50,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Rendition {
+        QSize pixels;
+        QPixmap pixmap;  // null when the file has none at that size
+    };
+
     QSize pictureSize() const;
     /// The rendition drawn at `pixels` device pixels, else the full picture.
     const QPixmap& sourceFor(QSize pixels) const;
@@ -48,17 +63,13 @@ private:
     // The file given, kept after decoding to find its renditions; empty for a
     // picture given decoded.
     QString m_file;
-    // Decoded on first use; m_pixmapPending is cleared once it has been.
-    mutable QPixmap m_pixmap;
-    mutable bool m_pixmapPending = false;
-    // The picture's size, from the file's header until a pixmap is set;
-    // m_sizeKnown is false until the header has been read.
-    mutable QSize m_size;
-    mutable bool m_sizeKnown = false;
-    // The last rendition looked for: its pixel size and the decoded file, null
-    // when there is none at that size.
-    mutable QSize m_renditionPixels;
-    mutable QPixmap m_rendition;
+    // Empty while m_file waits to be decoded; a null pixmap without a picture.
+    mutable std::optional<QPixmap> m_pixmap = QPixmap();
+    // The picture's size, from the file's header until a pixmap is set; empty
+    // until the header has been read.
+    mutable std::optional<QSize> m_size;
+    // The last rendition looked for; empty before the first.
+    mutable std::optional<Rendition> m_rendition;
 };
 
 }  // namespace quillane

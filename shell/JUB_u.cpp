@@ -6,10 +6,8 @@
 #include "HintEdit.h"
 #include "ImageBox.h"
 #include "LabelFit.h"
-#include "PictureFile.h"
 #include "PreviewImage.h"
 #include "ProgressBar.h"
-#include "SpeedButton.h"
 #include "retrieval/DownloadCommand.h"
 #include "retrieval/FileActions.h"
 #include "retrieval/QuickPreview.h"
@@ -19,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -32,43 +29,6 @@ namespace quillane {
 namespace {
 
 QString ToQString(const String& text) { return QString::fromStdU16String(text); }
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QPoint at)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(at);
-    FitLabelToText(*label);
-    return label;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* box = new QCheckBox(text, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    box->setFocusPolicy(Qt::StrongFocus);
-    return box;
-}
-
-QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
-{
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
-}
-
-SpeedButton* MakeButton(QWidget* parent, const char* name, const char* icon, const QString& caption, const QRect& geometry)
-{
-    const QIcon picture(QPixmap::fromImage(ReadPictureFile(QString::fromLatin1(icon))));
-    auto* button = new SpeedButton(picture, caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    return button;
-}
 
 }  // namespace
 
@@ -229,94 +189,11 @@ TForm1::TForm1(Services& services, MonthClock monthNow)
       m_services(services),
       m_monthNow(std::move(monthNow))
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quillane"));
-    setFixedSize(614, 328);
+    setupUi(this);
+    // The designed first place, Left 0 and Top 0, which a form holds for no window.
     move(0, 0);
-
-    // Created in the designed order: where two controls overlap, the later one lies on top.
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Quillane"), {64, 15});
-    QFont titleFont = Label1->font();
-    titleFont.setFamily(QStringLiteral("Tahoma"));
-    titleFont.setPointSize(20);
-    Label1->setFont(titleFont);
-    FitLabelToText(*Label1);
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("Link"), {16, 92});
-    Label3 = MakeLabel(this, "Label3", QStringLiteral("Progress"), {16, 138});
-    Label4 = MakeLabel(this, "Label4", QStringLiteral("\u00A9 2026 the Quillane developers"), {448, 307});
-    state = MakeLabel(this, "state", QStringLiteral("Currently: "), {16, 307});
-
-    Image1 = new ImageBox(ImageBox::Fit::Proportional, this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(8, 8, 40, 40);
-    Image1->setPictureFile(QStringLiteral(":/pictures/logo.png"));
-    Image2 = new ImageBox(ImageBox::Fit::Proportional, this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(8, 8, 40, 40);
-    Image2->setPictureFile(QStringLiteral(":/pictures/logo-seasonal.png"));
-    Image2->setVisible(false);
-
-    SpeedButton1 = MakeButton(this, "SpeedButton1", ":/icons/download.png", QStringLiteral("Download"), {287, 107, 98, 22});
-    Label6 = MakeLabel(this, "Label6", QStringLiteral("v1"), {300, 307});
-    Label6->setCursor(Qt::PointingHandCursor);
-    Label7 = MakeLabel(this, "Label7", QStringLiteral("Web content load"), {17, 184});
-
-    ProgressBar1 = new ProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(16, 153, 369, 25);
-    ProgressBar1->SetMax(100);
-    ProgressBar1->SetPosition(100);
-    ProgressBar1->SetState(ProgressState::pbsPaused);
-
-    Edit1 = new HintEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(16, 107, 265, 21);
-    Edit1->setFocusPolicy(Qt::StrongFocus);
-    Edit1->setHint(QStringLiteral("Paste Link Here"));
-
-    Options = MakeGroupBox(this, "Options", QStringLiteral("Options"), {404, 198, 201, 103});
-    CheckBox1 = MakeCheckBox(Options, "CheckBox1", QStringLiteral("Use Video Name as Filename"), {16, 16, 166, 17});
-    CheckBox2 = MakeCheckBox(Options, "CheckBox2", QStringLiteral("Show Link Message"), {16, 39, 166, 17});
-    CheckBox3 = MakeCheckBox(Options, "CheckBox3", QStringLiteral("Save in Downloads Folder"), {16, 62, 166, 17});
-    CheckBox4 = MakeCheckBox(Options, "CheckBox4", QStringLiteral("Disable Automatic Preview"), {16, 83, 169, 17});
-
-    GroupBox1 = MakeGroupBox(this, "GroupBox1", QStringLiteral("Image"), {404, 88, 197, 104});
-    Label5 = MakeLabel(GroupBox1, "Label5", QStringLiteral("nothing here yet"), {56, 48});
-    previm = new PreviewImage(GroupBox1);
-    previm->setObjectName(QStringLiteral("previm"));
-    previm->setGeometry(8, 16, 182, 80);
-    previm->setToolTip(QStringLiteral("Click to load preview"));
-    previm->setToolTipDuration(2500);
-
-    GroupBox2 = MakeGroupBox(this, "GroupBox2", QStringLiteral("Actions"), {16, 224, 369, 64});
-    SpeedButton2 = MakeButton(GroupBox2, "SpeedButton2", ":/icons/folder.png", QStringLiteral("Open Directory"), {11, 24, 110, 25});
-    SpeedButton3 = MakeButton(GroupBox2, "SpeedButton3", ":/icons/picture.png", QStringLiteral("Open Picture"), {127, 24, 110, 25});
-    SpeedButton3->setEnabled(false);
-    SpeedButton4 = MakeButton(GroupBox2, "SpeedButton4", ":/icons/document.png", QStringLiteral("Delete File"), {243, 24, 110, 25});
-    SpeedButton4->setEnabled(false);
-
-    ProgressBar2 = new ProgressBar(this);
-    ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
-    ProgressBar2->setGeometry(16, 200, 369, 17);
-    ProgressBar2->SetMax(100);
-    ProgressBar2->SetPosition(0);
-
-    // What a screen reader speaks for each control. Labels, buttons, options
-    // and group boxes speak their own texts, the status line its current one;
-    // a captioned control speaks its caption label's text, and the pictures
-    // the names given here. Nothing of this shows or takes the focus.
-    Label2->setBuddy(Edit1);
-    Label3->setBuddy(ProgressBar1);
-    Label7->setBuddy(ProgressBar2);
-    previm->setAccessibleName(GroupBox1->title());
-    previm->setAccessibleDescription(previm->toolTip());
-    Image1->setAccessibleName(QStringLiteral("Logo"));
-    Image2->setAccessibleName(QStringLiteral("Seasonal logo"));
-
-    setTabOrder(Edit1, CheckBox1);
-    setTabOrder(CheckBox1, CheckBox2);
-    setTabOrder(CheckBox2, CheckBox3);
-    setTabOrder(CheckBox3, CheckBox4);
+    // A label is as large as its text, which only the fonts at hand can tell.
+    for (QLabel* label : {Label1, Label2, Label3, Label4, state, Label6, Label7, Label5}) FitLabelToText(*label);
     Edit1->setFocus(Qt::OtherFocusReason);
 
     connect(SpeedButton1, &QPushButton::clicked, this, [this] { RunHandler([this] { Button1Click(SpeedButton1); }); });

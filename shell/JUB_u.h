@@ -7,6 +7,7 @@
 #include "ControlsBridge.h"
 #include "KeyCodes.h"
 #include "retrieval/Services.h"
+#include "ui_JUB_u.h"
 
 #include <QWidget>
 
@@ -14,17 +15,8 @@
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-
 namespace quillane {
 
-class HintEdit;
-class ImageBox;
-class PreviewImage;
-class ProgressBar;
-class SpeedButton;
 class TAbout;
 class TForm1Binding;
 
@@ -35,11 +27,12 @@ using MonthClock = std::function<int()>;
 /// so ends the program; caNone keeps it open.
 enum TCloseAction { caNone, caHide };
 
-class TForm1 : public QWidget, public ControlsBridge {
+/// The 25 controls are the members of Ui::TForm1 (JUB_u.ui), by their names.
+class TForm1 : public QWidget, public Ui::TForm1, public ControlsBridge {
     Q_OBJECT
 public:
-    /// Builds the window and its 25 controls in their designed states, then
-    /// runs FormCreate (the seasonal logo, then the settings restore); a
+    /// Builds the window and its controls in their designed states (JUB_u.ui),
+    /// then runs FormCreate (the seasonal logo, then the settings restore); a
     /// failure there is reported at once, before the window shows. The window
     /// is not shown.
     TForm1(Services& services, MonthClock monthNow);
@@ -49,31 +42,9 @@ public:
     void SetAboutWindow(TAbout* about) { m_about = about; }
     TAbout* AboutWindow() const { return m_about; }
 
-    ProgressBar* ProgressBar1;
-    QLabel* Label1;
-    HintEdit* Edit1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* state;
-    QGroupBox* Options;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QCheckBox* CheckBox3;
-    ImageBox* Image1;
-    ImageBox* Image2;
-    QGroupBox* GroupBox1;
-    PreviewImage* previm;
-    QLabel* Label5;
-    QGroupBox* GroupBox2;
-    SpeedButton* SpeedButton1;
-    QLabel* Label6;
-    SpeedButton* SpeedButton2;
-    SpeedButton* SpeedButton3;
-    SpeedButton* SpeedButton4;
-    ProgressBar* ProgressBar2;
-    QLabel* Label7;
-    QCheckBox* CheckBox4;
+    // The bars, not ControlsBridge's accessors of the same names.
+    using Ui::TForm1::ProgressBar1;
+    using Ui::TForm1::ProgressBar2;
 
     void Button1Click(QObject* Sender);
     void FormCreate(QObject* Sender);

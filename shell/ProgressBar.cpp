@@ -80,8 +80,8 @@ void ProgressBar::ValueChanged()
 
 void ProgressBar::SetState(ProgressState state)
 {
+    // Nothing to repaint: the state does not change the drawing.
     m_state = state;
-    update();
 }
 
 double ProgressBar::FillRatio() const

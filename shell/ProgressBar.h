@@ -10,8 +10,12 @@ namespace quillane {
 /// into that range. Drawn as a fill proportional to the position within the
 /// range, the same in the normal, paused and error states. To assistive
 /// technology it is a progress bar whose value is the position.
+/// A form sets the three as the properties max, position and state.
 class ProgressBar : public QWidget, public ProgressBarControl {
     Q_OBJECT
+    Q_PROPERTY(int max READ Max WRITE SetMax)
+    Q_PROPERTY(int position READ Position WRITE SetPosition)
+    Q_PROPERTY(quillane::ProgressState state READ State WRITE SetState)
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
@@ -34,6 +38,9 @@ private:
 
     int m_max = 100;
     int m_position = 0;
+    // The state is stored here and answered by State(), and nowhere else:
+    // paintEvent does not read it, as the "Carbon" theme draws the normal,
+    // paused and error states alike.
     ProgressState m_state = ProgressState::pbsNormal;
 };
 

@@ -9,8 +9,16 @@ namespace quillane {
 /// centred together with 4 pixels between; a disabled button greys both.
 class SpeedButton : public QPushButton {
     Q_OBJECT
+    Q_PROPERTY(QString iconFile READ iconFile WRITE setIconFile)
 public:
-    SpeedButton(const QIcon& icon, const QString& caption, QWidget* parent = nullptr);
+    explicit SpeedButton(QWidget* parent = nullptr);
+
+    /// The icon, read from a picture file by its extension (PictureFile.h).
+    void setIconFile(const QString& fileName);
+    QString iconFile() const { return m_iconFile; }
+
+private:
+    QString m_iconFile;
 };
 
 }  // namespace quillane
