@@ -4,6 +4,7 @@
 #include "ExitGate.h"
 #include "JsonText.h"
 #include "SaveLedger.h"
+#include "VideoLink.h"
 
 #include "platform/ConnectionCache.h"
 #include "platform/Paths.h"
@@ -98,11 +99,32 @@ std::string JsonOptional(const std::optional<String>& text)
     return text ? JsonString(*text) : "null";
 }
 
-// {"link":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,"error":...}
-std::string JsonLine(const std::string& link, const ConsoleWindow& window, const std::string& file)
+// What one link is: the video it names, and the page it fetches.
+struct LinkPlan {
+    std::string link;
+    std::optional<std::string> id;
+    std::string page;
+};
+
+LinkPlan PlanOf(const std::string& link, const BatchSettings& settings)
+{
+    LinkPlan plan{link, VideoIdOfLink(link), link};
+    if (plan.id && !settings.exactLink) plan.page = WatchPageLink(settings.pageHost, *plan.id);
+    return plan;
+}
+
+std::string JsonOptional(const std::optional<std::string>& text)
+{
+    return text ? JsonString(Utf8ToString(*text)) : "null";
+}
+
+// {"link":...,"id":...,"page":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,"error":...}
+std::string JsonLine(const LinkPlan& plan, const ConsoleWindow& window, const std::string& file)
 {
     const DownloadOutcome& o = window.Outcome();
-    std::string line = "{\"link\":" + JsonString(Utf8ToString(link));
+    std::string line = "{\"link\":" + JsonString(Utf8ToString(plan.link));
+    line += ",\"id\":" + JsonOptional(plan.id);
+    line += ",\"page\":" + JsonString(Utf8ToString(plan.page));
     line += ",\"ok\":";
     line += window.Succeeded() ? "true" : "false";
     line += ",\"file\":" + (o.file ? JsonString(Utf8ToString(file)) : "null");
@@ -159,10 +181,11 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
 
     const auto runOne = [&](size_t index, std::shared_ptr<ConnectionCache>& connections) {
         const std::string& link = links[index];
+        const LinkPlan plan = PlanOf(link, settings);
         try {
             ConsoleWindow window(streaming ? out : nullptr, err,
                                  {.stageLines = !settings.json, .progressBar = streaming && settings.progressBar});
-            window.link = Utf8ToString(link);
+            window.link = Utf8ToString(plan.page);
             window.titleName = settings.titleName;
             window.downloads = settings.downloads;
             window.showLink = settings.showLink;
@@ -173,7 +196,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
             const std::string file = outcome.file ? SavedHostPath(*outcome.file) : std::string();
             std::string outText = window.HeldLines();
             if (settings.json)
-                outText += JsonLine(link, window, file) + "\n";
+                outText += JsonLine(plan, window, file) + "\n";
             else if (window.Succeeded())
                 outText += file + "\n";
             std::string errText;

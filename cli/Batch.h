@@ -20,10 +20,15 @@ struct BatchSettings {
     int jobs = 1;
     /// The transfer bar on `err`; drawn only while one link runs at a time.
     bool progressBar = false;
+    /// A link that names a video (VideoLink.h) fetches that video's watch
+    /// page on pageHost instead of itself, unless exactLink.
+    bool exactLink = false;
+    std::string pageHost = "www.youtube.com";
 };
 
 /// Runs the Download command for each link and returns how many failed; a
-/// failure never stops the others. Per link, on `out`: the status lines (not
+/// failure never stops the others. The page a link fetches is its video's
+/// watch page, or the link as given (BatchSettings::exactLink). Per link, on `out`: the status lines (not
 /// with json), then the full path of the saved file, or with json the link's
 /// object; on `err`, for a failure, "quillane-get: LINK: reason". With one
 /// job the status lines come as the run goes; with more, each link's lines

@@ -1,44 +1,88 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quillane {
 
 namespace {
 
-enum class Valued { CaFile, BatchFile, Jobs };
+using Taker = std::optional<std::string> (*)(const std::string& value, CommandLine& out);
 
 struct ValuedOption {
-    Valued which;
     const char* shortName;  // nullptr: none
     const char* longName;
     const char* missing;    // the error for a missing value
+    Taker take;
 };
 
-constexpr ValuedOption kValued[] = {
-    {Valued::BatchFile, "-a", "--batch-file", "--batch-file needs a file"},
-    {Valued::Jobs, "-j", "--jobs", "--jobs needs a number"},
-    {Valued::CaFile, nullptr, "--ca-file", "--ca-file needs a file"},
+struct Flag {
+    const char* shortName;
+    const char* longName;
+    bool CommandLine::*field;
 };
 
-std::optional<std::string> Take(const ValuedOption& option, const std::string& value, CommandLine& out)
+std::optional<int> Number(const std::string& value, int lowest, int highest)
 {
-    if (value.empty()) return option.missing;
-    switch (option.which) {
-    case Valued::CaFile: out.caFile = value; break;
-    case Valued::BatchFile: out.sources.push_back({LinkSource::Kind::BatchFile, value}); break;
-    case Valued::Jobs: {
-        int jobs = 0;
-        const char* end = value.data() + value.size();
-        const auto [at, error] = std::from_chars(value.data(), end, jobs);
-        if (error != std::errc() || at != end || jobs < 1 || jobs > kMaxJobs)
-            return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-        out.jobs = jobs;
-        break;
-    }
-    }
+    int n = 0;
+    const char* end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data(), end, n);
+    if (error != std::errc() || at != end || n < lowest || n > highest) return std::nullopt;
+    return n;
+}
+
+bool IsHostCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// HOST or HOST:PORT, nothing a link could read as a path, a user or a query.
+bool IsHostAndPort(const std::string& value)
+{
+    const std::size_t colon = value.find(':');
+    const std::string host = value.substr(0, colon);
+    if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostCharacter)) return false;
+    return colon == std::string::npos || Number(value.substr(colon + 1), 1, 65535).has_value();
+}
+
+std::optional<std::string> TakeHost(const char* name, const std::string& value, std::string& field)
+{
+    if (!IsHostAndPort(value)) return std::string(name) + " takes HOST or HOST:PORT, not " + value;
+    field = value;
     return std::nullopt;
 }
+
+constexpr ValuedOption kValued[] = {
+    {"-a", "--batch-file", "--batch-file needs a file",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         out.sources.push_back({LinkSource::Kind::BatchFile, value});
+         return std::nullopt;
+     }},
+    {"-j", "--jobs", "--jobs needs a number",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         const auto jobs = Number(value, 1, kMaxJobs);
+         if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+         out.jobs = *jobs;
+         return std::nullopt;
+     }},
+    {nullptr, "--ca-file", "--ca-file needs a file",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         out.caFile = value;
+         return std::nullopt;
+     }},
+    {nullptr, "--page-host", "--page-host needs a host",
+     [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.pageHost); }},
+};
+
+constexpr Flag kFlags[] = {
+    {nullptr, "--title-name", &CommandLine::titleName},
+    {nullptr, "--downloads", &CommandLine::downloads},
+    {nullptr, "--show-link", &CommandLine::showLink},
+    {nullptr, "--json", &CommandLine::json},
+    {nullptr, "--exact-link", &CommandLine::exactLink},
+    {"-h", "--help", &CommandLine::help},
+    {nullptr, "--version", &CommandLine::version},
+};
 
 }  // namespace
 
@@ -55,7 +99,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             optionsEnded = true;
             continue;
         }
-        bool valued = false;
+        bool known = false;
         for (const ValuedOption& option : kValued) {
             const std::string longName = option.longName;
             std::optional<std::string> value;
@@ -69,26 +113,19 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             } else {
                 continue;
             }
-            if (auto error = Take(option, *value, out)) return error;
-            valued = true;
+            if (value->empty()) return option.missing;
+            if (auto error = option.take(*value, out)) return error;
+            known = true;
             break;
         }
-        if (valued) continue;
-        if (a == "--title-name") {
-            out.titleName = true;
-        } else if (a == "--downloads") {
-            out.downloads = true;
-        } else if (a == "--show-link") {
-            out.showLink = true;
-        } else if (a == "--json") {
-            out.json = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (a == "--version") {
-            out.version = true;
-        } else {
-            return "unknown option " + a;
+        for (const Flag& flag : kFlags) {
+            if (known) break;
+            if (a == flag.longName || (flag.shortName && a == flag.shortName)) {
+                out.*flag.field = true;
+                known = true;
+            }
         }
+        if (!known) return "unknown option " + a;
     }
     if (out.sources.empty() && !out.help && !out.version) return "no video link given";
     return std::nullopt;
@@ -107,9 +144,14 @@ std::string UsageText()
            "      --downloads        save into your Downloads folder (default: the current folder)\n"
            "      --show-link        print the thumbnail link of each video\n"
            "      --ca-file FILE     trust the certificate authorities in FILE (PEM) instead of the system's\n"
+           "      --exact-link       fetch each link as given, not the watch page of the video it names\n"
+           "      --page-host HOST[:PORT]  fetch watch pages from HOST (default www.youtube.com)\n"
            "  -h, --help             show this text\n"
            "      --version          show the version\n"
            "\n"
+           "A link of the service in any of its forms (youtu.be/ID, /shorts/ID, /live/ID,\n"
+           "/embed/ID, /v/ID, /watch?...v=ID), or a bare 11-character id, fetches the\n"
+           "video's watch page https://www.youtube.com/watch?v=ID; other links are used as given.\n"
            "Links from the arguments and from batch files are taken in the order given;\n"
            "a batch file's blank lines and lines starting with '#' are skipped.\n"
            "Exit status: 0 when every link was saved, 1 when any link failed, 2 for a\n"

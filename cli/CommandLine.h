@@ -23,6 +23,8 @@ struct CommandLine {
     bool json = false;       // --json: one JSON object per link instead of the text lines
     int jobs = 1;            // -j N, --jobs N: links at once
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
+    bool exactLink = false;  // --exact-link: fetch each link as given, never its watch page
+    std::string pageHost = "www.youtube.com";  // --page-host HOST[:PORT]: where watch pages are fetched
     bool help = false;
     bool version = false;
 };
@@ -33,7 +35,8 @@ inline constexpr int kMaxJobs = 64;
 /// Parses argv[1..]. Options may stand anywhere; "--" ends them; "-" alone is
 /// a link. An option with a value takes the next argument, or the rest of the
 /// same one: "--ca-file=FILE", "--batch-file=FILE", "--jobs=N", "-aFILE",
-/// "-jN". Returns the error text for an unknown option, a missing or bad
+/// "-jN". A host is letters, digits, "." and "-", with ":PORT" (1 to 65535)
+/// after it or not. Returns the error text for an unknown option, a missing or bad
 /// value, or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 

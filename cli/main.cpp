@@ -117,6 +117,8 @@ int main(int argc, char** argv)
     settings.showLink = options.showLink;
     settings.json = options.json;
     settings.jobs = options.jobs;
+    settings.exactLink = options.exactLink;
+    settings.pageHost = options.pageHost;
     settings.progressBar = isatty(fileno(stderr)) != 0;
 
     const int failures = SaveThumbnails(links, settings, services, stdout, stderr);

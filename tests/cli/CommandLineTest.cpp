@@ -26,6 +26,8 @@ struct ArgsCase {
     std::string caFile = {};
     int jobs = 1;
     bool json = false;
+    bool exactLink = false;
+    std::string pageHost = "www.youtube.com";
 };
 
 // Rows print as their names in test listings.
@@ -46,6 +48,8 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(parsed.caFile, c.caFile);
     EXPECT_EQ(parsed.jobs, c.jobs);
     EXPECT_EQ(parsed.json, c.json);
+    EXPECT_EQ(parsed.exactLink, c.exactLink);
+    EXPECT_EQ(parsed.pageHost, c.pageHost);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "JobsTooMany", .args = {"--jobs", "65", "a"}, .error = "--jobs takes a number from 1 to 64, not 65"},
         ArgsCase{.name = "JobsNotANumber", .args = {"--jobs=4x", "a"}, .error = "--jobs takes a number from 1 to 64, not 4x"},
         ArgsCase{.name = "JobsWithoutValue", .args = {"a", "--jobs"}, .error = "--jobs needs a number"},
-        ArgsCase{.name = "Json", .args = {"--json", "a"}, .sources = {L("a")}, .json = true}),
+        ArgsCase{.name = "Json", .args = {"--json", "a"}, .sources = {L("a")}, .json = true},
+        ArgsCase{.name = "ExactLink", .args = {"--exact-link", "a"}, .sources = {L("a")}, .exactLink = true},
+        ArgsCase{.name = "PageHostWithPort", .args = {"--page-host", "localhost:8443", "a"}, .sources = {L("a")},
+                 .pageHost = "localhost:8443"},
+        ArgsCase{.name = "PageHostJoined", .args = {"--page-host=mirror.example", "a"}, .sources = {L("a")},
+                 .pageHost = "mirror.example"},
+        ArgsCase{.name = "PageHostWithAPath", .args = {"--page-host=h/x", "a"},
+                 .error = "--page-host takes HOST or HOST:PORT, not h/x"},
+        ArgsCase{.name = "PageHostWithBadPort", .args = {"--page-host=h:0", "a"},
+                 .error = "--page-host takes HOST or HOST:PORT, not h:0"},
+        ArgsCase{.name = "BareIdAfterDashDash", .args = {"--", "-wtIMTCHWuI"}, .sources = {L("-wtIMTCHWuI")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every option the usage text names stands at the start of its own line, so
@@ -84,7 +98,7 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
 {
     const std::string usage = UsageText();
     for (const char* line : {"\n  -a, --batch-file FILE  ", "\n  -j, --jobs N  ", "\n      --json  ", "\n      --title-name  ",
-                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ",
+                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }

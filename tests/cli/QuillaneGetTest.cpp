@@ -287,12 +287,50 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     // The file's path as JSON writes it: each backslash of a Windows path doubled.
     std::string file;
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + file +
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
                          "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}" + kEol +
-                         "{\"link\":\"" + LinkOf("gone") + "\",\"ok\":false,\"file\":null,\"title\":null,"
+                         "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
+                         "\",\"ok\":false,\"file\":null,\"title\":null,"
                          "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
+}
+
+// The stand-in plays the page host through --page-host, and the short-link
+// host too: it answers the Share link's own path with a redirect, as youtu.be
+// does, which the request form never follows.
+TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
+{
+    const std::string id = "dQw4w9WgXcQ";
+    AddVideo(id, "Shared");
+    test::StandInResponse redirect;
+    redirect.statusLine = "HTTP/1.1 303 See Other";
+    redirect.headers = {{"Location", LinkOf(id)}};
+    server.Serve("/" + id + "?si=H2kZ4bW0lCq1xYtE", redirect);
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+
+    RunResult r = RunQuillaneGet(folder.Path(),
+                                 Args({"--json", "--page-host", pageHost, "https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"link\":\"https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE\",\"id\":\"" + id +
+                              "\",\"page\":\"" + LinkOf(id) + "\",\"ok\":true,",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures[id]);
+
+    // The same path fetched as given meets the redirect, and fails on it.
+    const std::string asGiven = server.Origin() + "/" + id + "?si=H2kZ4bW0lCq1xYtE";
+    r = RunQuillaneGet(folder.Path(), Args({"--exact-link", asGiven}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + asGiven + ": HTTP/1.1 303 See Other" + kEol);
+
+    // A bare id is no link at all when taken as given.
+    const size_t requests = server.RequestCount();
+    r = RunQuillaneGet(folder.Path(), Args({"--exact-link", "--", id}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + id + ": Link has no host" + kEol);
+    EXPECT_EQ(server.RequestCount(), requests);
 }
 
 #ifndef _WIN32
