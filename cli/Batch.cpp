@@ -3,10 +3,14 @@
 #include "ConsoleWindow.h"
 #include "ExitGate.h"
 #include "JsonText.h"
+#include "LinkPlan.h"
 #include "SaveLedger.h"
-#include "VideoLink.h"
+#include "ThumbnailList.h"
 
+#include "platform/Ascii.h"
 #include "platform/ConnectionCache.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "retrieval/DownloadCommand.h"
 
@@ -61,7 +65,14 @@ public:
     {
         // A picture that a later link's had replaced already was never
         // written; it is read from memory, as the file would have held it.
-        if (m_notWritten && m_notWritten->first == path) return JpegPicture::FromBytes(m_notWritten->second);
+        const bool inMemory = m_notWritten && m_notWritten->first == path;
+        if (path.size() >= 5 && EqualsNoCase(StringView(path).substr(path.size() - 5), u".webp")) {
+            // No WebP decoder here: the header is read, as a JPEG's would be.
+            if (!WebpPixelSize(inMemory ? m_notWritten->second : ReadFileBytes(path)))
+                throw EJPEGError(0, u"Not a WebP picture");
+            return JpegPicture();
+        }
+        if (inMemory) return JpegPicture::FromBytes(m_notWritten->second);
         return m_platform.LoadPictureFromFile(path);
     }
     void RemoveFile(const String& path) override { m_platform.RemoveFile(path); }
@@ -99,39 +110,27 @@ std::string JsonOptional(const std::optional<String>& text)
     return text ? JsonString(*text) : "null";
 }
 
-// What one link is: the video it names, and the page it fetches.
-struct LinkPlan {
-    std::string link;
-    std::optional<std::string> id;
-    std::string page;
-};
-
-LinkPlan PlanOf(const std::string& link, const BatchSettings& settings)
-{
-    LinkPlan plan{link, VideoIdOfLink(link), link};
-    if (plan.id && !settings.exactLink) plan.page = WatchPageLink(settings.pageHost, *plan.id);
-    return plan;
-}
-
 std::string JsonOptional(const std::optional<std::string>& text)
 {
     return text ? JsonString(Utf8ToString(*text)) : "null";
 }
 
-// {"link":...,"id":...,"page":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,"error":...}
-std::string JsonLine(const LinkPlan& plan, const ConsoleWindow& window, const std::string& file)
+// {"link":...,"id":...,"page":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
+// "error":...}
+std::string JsonLine(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
+                     const std::string& error)
 {
-    const DownloadOutcome& o = window.Outcome();
     std::string line = "{\"link\":" + JsonString(Utf8ToString(plan.link));
     line += ",\"id\":" + JsonOptional(plan.id);
-    line += ",\"page\":" + JsonString(Utf8ToString(plan.page));
+    line += ",\"page\":" + JsonOptional(plan.page);
+    line += ",\"size\":" + (o.thumbnailLink ? JsonString(Utf8ToString(SizeName(plan, o.thumbnailLink))) : "null");
     line += ",\"ok\":";
-    line += window.Succeeded() ? "true" : "false";
+    line += ok ? "true" : "false";
     line += ",\"file\":" + (o.file ? JsonString(Utf8ToString(file)) : "null");
     line += ",\"title\":" + JsonOptional(o.title);
     line += ",\"thumbnail_link\":" + JsonOptional(o.thumbnailLink);
     line += ",\"bytes\":" + (o.file ? std::to_string(o.bytes) : "null");
-    line += ",\"error\":" + (window.Succeeded() ? "null" : JsonString(Utf8ToString(window.FailureText())));
+    line += ",\"error\":" + (ok ? "null" : JsonString(Utf8ToString(error)));
     line += "}";
     return line;
 }
@@ -181,22 +180,40 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
 
     const auto runOne = [&](size_t index, std::shared_ptr<ConnectionCache>& connections) {
         const std::string& link = links[index];
-        const LinkPlan plan = PlanOf(link, settings);
         try {
+            const LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
+            if (plan.failure) {
+                ++failures;
+                printer.Print(settings.json ? JsonLine(plan, {}, false, {}, *plan.failure) + "\n" : std::string(),
+                              "quillane-get: " + link + ": " + *plan.failure + "\n");
+                return;
+            }
+            LinkServices services(platform, ledger, connections, index);
+            if (settings.listThumbnails) {
+                const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
+                std::string errText;
+                for (const ThumbnailAnswer& a : answers)
+                    if (a.status == 0) errText += "quillane-get: " + a.link + ": " + a.error + "\n";
+                if (!errText.empty()) ++failures;
+                printer.Print(settings.json ? ThumbnailJson(plan, answers, errText.empty(), "a picture got no answer") + "\n"
+                                            : ThumbnailLines(plan, answers),
+                              errText);
+                return;
+            }
+
             ConsoleWindow window(streaming ? out : nullptr, err,
                                  {.stageLines = !settings.json, .progressBar = streaming && settings.progressBar});
-            window.link = Utf8ToString(plan.page);
+            window.link = plan.page ? Utf8ToString(*plan.page) : String();
             window.titleName = settings.titleName;
             window.downloads = settings.downloads;
             window.showLink = settings.showLink;
-            LinkServices services(platform, ledger, connections, index);
-            Button1Click(window, services);
+            RunDownload(window, services, plan.download);
 
             const DownloadOutcome& outcome = window.Outcome();
             const std::string file = outcome.file ? SavedHostPath(*outcome.file) : std::string();
             std::string outText = window.HeldLines();
             if (settings.json)
-                outText += JsonLine(plan, window, file) + "\n";
+                outText += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText()) + "\n";
             else if (window.Succeeded())
                 outText += file + "\n";
             std::string errText;

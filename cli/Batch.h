@@ -24,11 +24,18 @@ struct BatchSettings {
     /// page on pageHost instead of itself, unless exactLink.
     bool exactLink = false;
     std::string pageHost = "www.youtube.com";
+    /// A size of ThumbnailSize.h, or "best"; empty: the page's og:image.
+    /// The sizes come from the platform's thumbnail host.
+    std::string size;
+    bool webp = false;
+    /// Tell each size of each video instead of saving anything.
+    bool listThumbnails = false;
 };
 
 /// Runs the Download command for each link and returns how many failed; a
 /// failure never stops the others. The page a link fetches is its video's
-/// watch page, or the link as given (BatchSettings::exactLink). Per link, on `out`: the status lines (not
+/// watch page, or the link as given (BatchSettings::exactLink); with a size,
+/// only when the title is needed. Per link, on `out`: the status lines (not
 /// with json), then the full path of the saved file, or with json the link's
 /// object; on `err`, for a failure, "quillane-get: LINK: reason". With one
 /// job the status lines come as the run goes; with more, each link's lines

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ThumbnailSize.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -72,6 +74,23 @@ constexpr ValuedOption kValued[] = {
      }},
     {nullptr, "--page-host", "--page-host needs a host",
      [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.pageHost); }},
+    {nullptr, "--thumbnail-host", "--thumbnail-host needs a host",
+     [](const std::string& value, CommandLine& out) {
+         return TakeHost("--thumbnail-host", value, out.thumbnailHost);
+     }},
+    {nullptr, "--size", "--size needs a name",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         if (value != "best" && !FindThumbnailSize(value))
+             return "--size takes maxres, sd, hq, mq, default or best, not " + value;
+         out.size = value;
+         return std::nullopt;
+     }},
+    {nullptr, "--format", "--format needs jpg or webp",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
+         out.webp = value == "webp";
+         return std::nullopt;
+     }},
 };
 
 constexpr Flag kFlags[] = {
@@ -80,6 +99,7 @@ constexpr Flag kFlags[] = {
     {nullptr, "--show-link", &CommandLine::showLink},
     {nullptr, "--json", &CommandLine::json},
     {nullptr, "--exact-link", &CommandLine::exactLink},
+    {nullptr, "--list-thumbnails", &CommandLine::listThumbnails},
     {"-h", "--help", &CommandLine::help},
     {nullptr, "--version", &CommandLine::version},
 };
@@ -127,7 +147,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         }
         if (!known) return "unknown option " + a;
     }
-    if (out.sources.empty() && !out.help && !out.version) return "no video link given";
+    if (out.help || out.version) return std::nullopt;
+    if (out.sources.empty()) return "no video link given";
+    if (out.webp && out.size.empty() && !out.listThumbnails) return "--format webp needs --size";
     return std::nullopt;
 }
 
@@ -146,12 +168,20 @@ std::string UsageText()
            "      --ca-file FILE     trust the certificate authorities in FILE (PEM) instead of the system's\n"
            "      --exact-link       fetch each link as given, not the watch page of the video it names\n"
            "      --page-host HOST[:PORT]  fetch watch pages from HOST (default www.youtube.com)\n"
+           "      --size NAME        save the picture host's size NAME instead of the page's og:image:\n"
+           "                         maxres (1280x720), sd (640x480), hq (480x360), mq (320x180),\n"
+           "                         default (120x90), or best: the first of them that exists\n"
+           "      --format FORMAT    jpg (default) or webp: the host's pictures of that kind\n"
+           "      --list-thumbnails  tell each size of each video, with its status, bytes and pixels; save nothing\n"
+           "      --thumbnail-host HOST[:PORT]  fetch the sizes from HOST (default i.ytimg.com)\n"
            "  -h, --help             show this text\n"
            "      --version          show the version\n"
            "\n"
            "A link of the service in any of its forms (youtu.be/ID, /shorts/ID, /live/ID,\n"
            "/embed/ID, /v/ID, /watch?...v=ID), or a bare 11-character id, fetches the\n"
            "video's watch page https://www.youtube.com/watch?v=ID; other links are used as given.\n"
+           "With --size the page is fetched only for --title-name; a link without an id fails.\n"
+           "An answer outside 2xx is never saved, whatever its body.\n"
            "Links from the arguments and from batch files are taken in the order given;\n"
            "a batch file's blank lines and lines starting with '#' are skipped.\n"
            "Exit status: 0 when every link was saved, 1 when any link failed, 2 for a\n"

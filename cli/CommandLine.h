@@ -25,6 +25,10 @@ struct CommandLine {
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
     bool exactLink = false;  // --exact-link: fetch each link as given, never its watch page
     std::string pageHost = "www.youtube.com";  // --page-host HOST[:PORT]: where watch pages are fetched
+    std::string thumbnailHost = "i.ytimg.com"; // --thumbnail-host HOST[:PORT]: where the sizes are fetched
+    std::string size;        // --size NAME: a size of ThumbnailSize.h or "best"; empty: og:image
+    bool webp = false;       // --format webp (or jpg)
+    bool listThumbnails = false;  // --list-thumbnails: tell each size, save nothing
     bool help = false;
     bool version = false;
 };
@@ -36,7 +40,7 @@ inline constexpr int kMaxJobs = 64;
 /// a link. An option with a value takes the next argument, or the rest of the
 /// same one: "--ca-file=FILE", "--batch-file=FILE", "--jobs=N", "-aFILE",
 /// "-jN". A host is letters, digits, "." and "-", with ":PORT" (1 to 65535)
-/// after it or not. Returns the error text for an unknown option, a missing or bad
+/// after it or not. --format webp needs --size or --list-thumbnails. Returns the error text for an unknown option, a missing or bad
 /// value, or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 

@@ -1,26 +1,13 @@
 #include "VideoLink.h"
 
+#include "platform/Ascii.h"
+
 #include <algorithm>
 #include <array>
 
 namespace quillane {
 
 namespace {
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view start)
-{
-    return text.size() >= start.size() && EqualsNoCase(text.substr(0, start.size()), start);
-}
 
 bool IsIdCharacter(char c)
 {

@@ -119,6 +119,10 @@ int main(int argc, char** argv)
     settings.jobs = options.jobs;
     settings.exactLink = options.exactLink;
     settings.pageHost = options.pageHost;
+    settings.size = options.size;
+    settings.webp = options.webp;
+    settings.listThumbnails = options.listThumbnails;
+    services.thumbnailHost = Utf8ToString(options.thumbnailHost);
     settings.progressBar = isatty(fileno(stderr)) != 0;
 
     const int failures = SaveThumbnails(links, settings, services, stdout, stderr);

@@ -520,6 +520,7 @@ Bytes HttpClient::Perform(const String& url)
     ThrowIfFailed(state, end, errorText);
 
     m_contentType = std::move(state.contentType);
+    m_status = state.status;
     return std::move(state.body);
 }
 

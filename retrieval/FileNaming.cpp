@@ -48,9 +48,9 @@ String SafeTitle(StringView title)
     return safe;
 }
 
-String DefaultFileName(StringView title)
+String DefaultFileName(StringView title, StringView extension)
 {
-    return SafeTitle(title) + u".jpg";
+    return SafeTitle(title) + String(extension);
 }
 
 String DownloadsFolderPath(StringView userName)
@@ -60,9 +60,9 @@ String DownloadsFolderPath(StringView userName)
 
 String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOption,
                       StringView downloadsFolderPath,
-                      const std::function<bool(const String&)>& fileExists)
+                      const std::function<bool(const String&)>& fileExists, StringView extension)
 {
-    String name = DefaultFileName(title);
+    String name = DefaultFileName(title, extension);
     if (!titleNameOption) {
         const String folder = downloadsOption ? String(downloadsFolderPath) : String();
         // Every number is tested, from the top down, so the last free one seen
@@ -73,10 +73,10 @@ String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOpti
             path.resize(folder.size());
             path += u"image";
             path += IntToStr(n);
-            path += u".jpg";
+            path += extension;
             if (!fileExists(path)) lowestFree = n;
         }
-        if (lowestFree != 0) name = u"image" + IntToStr(lowestFree) + u".jpg";
+        if (lowestFree != 0) name = u"image" + IntToStr(lowestFree) + String(extension);
     }
     if (downloadsOption) name = String(downloadsFolderPath) + name;
     return name;

@@ -28,6 +28,10 @@ struct ArgsCase {
     bool json = false;
     bool exactLink = false;
     std::string pageHost = "www.youtube.com";
+    std::string size = {};
+    bool webp = false;
+    std::string thumbnailHost = "i.ytimg.com";
+    bool listThumbnails = false;
 };
 
 // Rows print as their names in test listings.
@@ -50,6 +54,10 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(parsed.json, c.json);
     EXPECT_EQ(parsed.exactLink, c.exactLink);
     EXPECT_EQ(parsed.pageHost, c.pageHost);
+    EXPECT_EQ(parsed.size, c.size);
+    EXPECT_EQ(parsed.webp, c.webp);
+    EXPECT_EQ(parsed.thumbnailHost, c.thumbnailHost);
+    EXPECT_EQ(parsed.listThumbnails, c.listThumbnails);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
                  .error = "--page-host takes HOST or HOST:PORT, not h/x"},
         ArgsCase{.name = "PageHostWithBadPort", .args = {"--page-host=h:0", "a"},
                  .error = "--page-host takes HOST or HOST:PORT, not h:0"},
+        ArgsCase{.name = "SizeBest", .args = {"--size", "best", "a"}, .sources = {L("a")}, .size = "best"},
+        ArgsCase{.name = "SizeJoined", .args = {"--size=default", "a"}, .sources = {L("a")}, .size = "default"},
+        ArgsCase{.name = "SizeUnknown", .args = {"--size", "hd", "a"},
+                 .error = "--size takes maxres, sd, hq, mq, default or best, not hd"},
+        ArgsCase{.name = "WebpWithSize", .args = {"--format", "webp", "--size", "sd", "a"}, .sources = {L("a")},
+                 .size = "sd", .webp = true},
+        ArgsCase{.name = "WebpWithoutSize", .args = {"--format=webp", "a"}, .error = "--format webp needs --size"},
+        ArgsCase{.name = "FormatUnknown", .args = {"--format", "png", "a"}, .error = "--format takes jpg or webp, not png"},
+        ArgsCase{.name = "ListWebp", .args = {"--list-thumbnails", "--format", "webp", "a"}, .sources = {L("a")},
+                 .webp = true, .listThumbnails = true},
+        ArgsCase{.name = "ThumbnailHost", .args = {"--thumbnail-host", "127.0.0.1:9", "a"}, .sources = {L("a")},
+                 .thumbnailHost = "127.0.0.1:9"},
         ArgsCase{.name = "BareIdAfterDashDash", .args = {"--", "-wtIMTCHWuI"}, .sources = {L("-wtIMTCHWuI")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -98,7 +118,8 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
 {
     const std::string usage = UsageText();
     for (const char* line : {"\n  -a, --batch-file FILE  ", "\n  -j, --jobs N  ", "\n      --json  ", "\n      --title-name  ",
-                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ",
+                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ", "\n      --size NAME  ", "\n      --format FORMAT  ",
+                             "\n      --list-thumbnails  ", "\n      --thumbnail-host HOST[:PORT]  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }

@@ -287,11 +287,11 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     // The file's path as JSON writes it: each backslash of a Windows path doubled.
     std::string file;
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + file +
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
                          "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
-                         "\",\"ok\":false,\"file\":null,\"title\":null,"
+                         "\",\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
                          "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
@@ -313,7 +313,7 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
                                  Args({"--json", "--page-host", pageHost, "https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("{\"link\":\"https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE\",\"id\":\"" + id +
-                              "\",\"page\":\"" + LinkOf(id) + "\",\"ok\":true,",
+                              "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,",
                           0),
               0u)
         << r.out;
@@ -331,6 +331,144 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quillane-get: " + id + ": Link has no host" + kEol);
     EXPECT_EQ(server.RequestCount(), requests);
+}
+
+// A path as JSON writes it: each backslash of a Windows path doubled.
+std::string JsonPath(const std::string& path)
+{
+    std::string json;
+    for (char c : path) json += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return json;
+}
+
+// The picture host as the stand-in plays it through --thumbnail-host: the
+// sizes a video lacks answer 404 with a grey JPEG, as the real host does.
+class QuillaneGetSizes : public QuillaneGetBatch {
+protected:
+    void SetUp() override
+    {
+        QuillaneGetBatch::SetUp();
+        AddVideo(kId, "Sized");
+        placeholder = test::MakeJpeg(120, 90);
+        for (const char* file : {"maxresdefault", "sddefault", "hqdefault", "mqdefault", "default"}) {
+            Missing("/vi/" + std::string(kId) + "/" + file + ".jpg");
+            Missing("/vi_webp/" + std::string(kId) + "/" + file + ".webp");
+        }
+    }
+    void Missing(const std::string& target)
+    {
+        test::StandInResponse r;
+        r.statusLine = "HTTP/1.1 404 Not Found";
+        r.headers = {{"Content-Type", "image/jpeg"}};
+        r.body = placeholder;
+        server.Serve(target, r);
+    }
+    std::vector<std::string> SizeArgs(std::vector<std::string> more) const
+    {
+        more.insert(more.begin(), {"--thumbnail-host", Host(), "--page-host", Host()});
+        return Args(more);
+    }
+    std::string Host() const { return "localhost:" + std::to_string(server.Port()); }
+    std::string Picture(const std::string& path) const { return server.Origin() + path; }
+    size_t PageRequests() const
+    {
+        const std::vector<std::string> requests = server.RawRequests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const std::string& r) { return r.rfind("GET /watch", 0) == 0; });
+    }
+
+    static constexpr const char* kId = "aqz-KE-bpKQ";
+    std::string placeholder;
+};
+
+TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
+{
+    const std::string sd = test::MakeJpeg(64, 48);
+    server.ServeBytes("/vi/" + std::string(kId) + "/sddefault.jpg", sd);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--json", "--size", "best", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
+                         "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
+                         "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
+                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"error\":null}" + kEol);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
+    EXPECT_EQ(PageRequests(), 0u);
+    EXPECT_EQ(server.RequestCount(), 2u);  // maxres, then sd
+}
+
+TEST_F(QuillaneGetSizes, AMissingSizeIsNeverSavedWhateverItsBody)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "maxres", "https://youtu.be/" + std::string(kId)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: https://youtu.be/" + std::string(kId) + ": HTTP/1.1 404 Not Found" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    // Nothing answered 2xx: best fails on the last answer, and saves nothing either.
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "best", kId}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+TEST_F(QuillaneGetSizes, TitleNameFetchesThePageForTheTitleOnly)
+{
+    const std::string hq = test::MakeJpeg(48, 36);
+    server.ServeBytes("/vi/" + std::string(kId) + "/hqdefault.jpg", hq);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "hq", "--title-name", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "Sized.jpg"), hq);
+    EXPECT_EQ(PageRequests(), 1u);
+}
+
+TEST_F(QuillaneGetSizes, ALinkWithoutAnIdFailsWithoutARequest)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "best", LinkOf(kId)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf(kId) + ": no video id in the link" + kEol);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(QuillaneGetSizes, WebpIsSavedUnderItsOwnExtensionAndNumbers)
+{
+    test::WriteWholeFile(folder / "image1.webp", "taken");
+    test::WriteWholeFile(folder / "image2.jpg", "a JPEG's number does not count");
+    const std::string webp = test::MakeWebpHeader(480, 360, test::WebpChunk::Lossy);
+    server.ServeBytes("/vi_webp/" + std::string(kId) + "/hqdefault.webp", webp, "image/webp");
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--format", "webp", "--size", "best", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image2.webp"), webp);
+
+    // A body that is no WebP is saved, and then fails, as a JPEG's would.
+    server.ServeBytes("/vi_webp/" + std::string(kId) + "/hqdefault.webp", "<html>", "image/webp");
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--format", "webp", "--size", "hq", kId}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + ": Not a WebP picture" + kEol);
+}
+
+TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
+{
+    const std::string maxres = test::MakeJpeg(1280, 720);
+    server.ServeBytes("/vi/" + std::string(kId) + "/maxresdefault.jpg", maxres);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "--json", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected = "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId + "\",\"ok\":true,\"thumbnails\":[";
+    const char* sizes[][2] = {{"maxres", "maxresdefault"}, {"sd", "sddefault"}, {"hq", "hqdefault"}, {"mq", "mqdefault"},
+                              {"default", "default"}};
+    for (const auto& [name, file] : sizes) {
+        const bool found = std::string(name) == "maxres";
+        expected += std::string(found ? "" : ",") + "{\"size\":\"" + name + "\",\"link\":\"" +
+                    Picture("/vi/" + std::string(kId) + "/" + file + ".jpg") + "\",\"status\":" + (found ? "200" : "404") +
+                    ",\"bytes\":" + (found ? std::to_string(maxres.size()) : "null") +
+                    ",\"width\":" + (found ? "1280" : "null") + ",\"height\":" + (found ? "720" : "null") +
+                    ",\"error\":" + (found ? "null" : "\"HTTP/1.1 404 Not Found\"") + "}";
+    }
+    EXPECT_EQ(r.out, expected + "],\"error\":null}" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "--format", "webp", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  hq       404          -          -  " + Picture("/vi_webp/" + std::string(kId) + "/hqdefault.webp")),
+              std::string::npos)
+        << r.out;
 }
 
 #ifndef _WIN32
