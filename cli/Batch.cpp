@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -88,22 +87,6 @@ private:
     size_t m_index;
     std::optional<std::pair<String, Bytes>> m_notWritten;
 };
-
-std::string SavedHostPath(const String& windowsPath)
-{
-    std::error_code ec;
-#ifdef _WIN32
-    // From the UTF-16 text itself: a narrow path would be read in the ANSI code
-    // page, and titles often hold characters outside it.
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(windowsPath), ec);
-    if (ec) return StringToUtf8(windowsPath);
-    const std::u8string normal = p.lexically_normal().u8string();
-    return std::string(normal.begin(), normal.end());
-#else
-    std::filesystem::path p = std::filesystem::absolute(HostPath(windowsPath), ec);
-    return ec ? HostPath(windowsPath) : p.lexically_normal().string();
-#endif
-}
 
 std::string JsonOptional(const std::optional<String>& text)
 {
@@ -210,7 +193,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
             RunDownload(window, services, plan.download);
 
             const DownloadOutcome& outcome = window.Outcome();
-            const std::string file = outcome.file ? SavedHostPath(*outcome.file) : std::string();
+            const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
             std::string outText = window.HeldLines();
             if (settings.json)
                 outText += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText()) + "\n";

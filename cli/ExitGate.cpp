@@ -1,18 +1,11 @@
 #include "ExitGate.h"
 
+#include "platform/Interrupt.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <csignal>
-#include <pthread.h>
-#include <unistd.h>
-#endif
 
 namespace quillane {
 
@@ -66,47 +59,9 @@ void ExitWhenNoPass(int status)
     std::_Exit(status);
 }
 
-#ifdef _WIN32
-
-namespace {
-
-BOOL WINAPI OnConsoleEvent(DWORD event)
-{
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT: ExitWhenNoPass(130);
-    default: return FALSE;
-    }
-}
-
-}  // namespace
-
 void EndOnInterrupt()
 {
-    // The console runs the handler in a thread of its own.
-    SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
+    CallOnInterrupt(&ExitWhenNoPass);
 }
-
-#else
-
-void EndOnInterrupt()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
-    // Blocked here, the signals stay blocked in every thread started later,
-    // and reach only the thread that waits for them.
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    std::thread([signals] {
-        int received = 0;
-        while (sigwait(&signals, &received) != 0) {
-        }
-        ExitWhenNoPass(128 + received);
-    }).detach();
-}
-
-#endif
 
 }  // namespace quillane

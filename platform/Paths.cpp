@@ -2,6 +2,8 @@
 
 #include "Ascii.h"
 
+#include <filesystem>
+
 #ifndef _WIN32
 #include "AccountDatabase.h"
 
@@ -139,6 +141,17 @@ std::string HostPath(const String& windowsPath)
     return StringToUtf8(RootedPath(windowsPath));
 }
 
+std::string FullHostPath(const String& windowsPath)
+{
+    // From the UTF-16 text itself: a narrow path would be read in the ANSI code
+    // page, and titles often hold characters outside it.
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(windowsPath), ec);
+    if (ec) return StringToUtf8(windowsPath);
+    const std::u8string normal = p.lexically_normal().u8string();
+    return std::string(normal.begin(), normal.end());
+}
+
 #else
 
 std::string HostPath(const String& windowsPath)
@@ -166,6 +179,13 @@ std::string HostPath(const String& windowsPath)
     }
 
     return Slashed(path);
+}
+
+std::string FullHostPath(const String& windowsPath)
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(HostPath(windowsPath), ec);
+    return ec ? HostPath(windowsPath) : p.lexically_normal().string();
 }
 
 std::string HostParent(const std::string& hostPath)

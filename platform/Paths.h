@@ -43,6 +43,12 @@ String RootedPath(const String& windowsPath);
 /// stay relative to the process's current folder.
 std::string HostPath(const String& windowsPath);
 
+/// HostPath made absolute against the process's current folder and with "."
+/// and ".." steps taken, as a saved file is named to a user; the path not made
+/// absolute when the current folder cannot be read. On Windows the path as the
+/// program built it, the roots in force not applied.
+std::string FullHostPath(const String& windowsPath);
+
 #ifndef _WIN32
 /// The folder that holds the entry a host path names: the path up to its last
 /// "/", trailing slashes first set aside ("a/b/" names b, held by "a"); "."
