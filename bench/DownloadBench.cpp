@@ -107,7 +107,7 @@ void BM_Part_FileName(benchmark::State& state)
     PlatformServices services;
     for (auto _ : state) {
         const String downloads = DownloadsFolderPath(services.UserName());
-        benchmark::DoNotOptimize(ChooseFileName(u"Bench video", false, false, downloads, services.FileExistsProbe(u"")));
+        benchmark::DoNotOptimize(ChooseFileName(u"Bench video", false, false, downloads, NameLimit{}, services.FileExistsProbe(u"")));
     }
 }
 BENCHMARK(BM_Part_FileName)->Unit(benchmark::kMillisecond)->UseRealTime();

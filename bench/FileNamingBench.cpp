@@ -29,7 +29,7 @@ void BM_Quillane_NumberedName(benchmark::State& state)
     NumberedFolder folder;
     PlatformServices services;
     for (auto _ : state) {
-        String name = ChooseFileName(u"Bench video", false, false, u"C:\\Users\\nobody\\Downloads\\",
+        String name = ChooseFileName(u"Bench video", false, false, u"C:\\Users\\nobody\\Downloads\\", NameLimit{},
                                      services.FileExistsProbe(u""));
         if (name != u"image1000.jpg") {
             state.SkipWithError("unexpected name");

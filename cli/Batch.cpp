@@ -190,6 +190,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
             window.titleName = settings.titleName;
             window.downloads = settings.downloads;
             window.showLink = settings.showLink;
+            window.pictureNotFromPage = !plan.download.pictures.empty();
             RunDownload(window, services, plan.download);
 
             const DownloadOutcome& outcome = window.Outcome();

@@ -82,6 +82,11 @@ void ConsoleWindow::DownloadSucceeded(const DownloadOutcome& outcome) noexcept
 void ConsoleWindow::DownloadFailed(std::exception_ptr failure, const DownloadOutcome& soFar) noexcept
 {
     m_outcome = soFar;
+    // Without the marker the cut text is no link, and its failure no reason.
+    if (soFar.thumbnailLink && !soFar.imageMarkerFound && !pictureNotFromPage) {
+        m_failure = "the page has no og:image (a consent page, an unavailable video, or not a watch page)";
+        return;
+    }
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {

@@ -50,9 +50,13 @@ public:
 
     String link;
     bool titleName = false, showLink = false, downloads = false;
+    /// The run takes its picture from elsewhere than the page's og:image
+    /// (DownloadPlan::pictures), so a page without one is no failure's reason.
+    bool pictureNotFromPage = false;
 
     bool Succeeded() const { return m_succeeded; }
-    /// Why the run failed: the text of the innermost failure.
+    /// Why the run failed: the text of the innermost failure, or that the page
+    /// held no og:image when it did not.
     const std::string& FailureText() const { return m_failure; }
     const DownloadOutcome& Outcome() const { return m_outcome; }
     const std::string& HeldLines() const { return m_held; }

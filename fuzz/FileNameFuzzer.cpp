@@ -8,6 +8,7 @@
 #include "retrieval/FileNaming.h"
 
 #include <array>
+#include <cstdint>
 
 namespace {
 
@@ -39,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String title = size > 0 && data[0] % 2 ? quillane::fuzz::Utf16Units(data + 1, size - 1)
                                                   : quillane::fuzz::Utf8Text(data + (size > 0), size - (size > 0));
     const String safe = quillane::SafeTitle(title);
-    const String name = quillane::DefaultFileName(title);
+    // No limit here: the cut to one has a target of its own.
+    const quillane::NameLimit unlimited{quillane::NameLimit::Unit::Utf16Units, SIZE_MAX};
+    const String name = quillane::DefaultFileName(title, unlimited);
 
     for (char16_t c : safe) FUZZ_CHECK(!Forbidden(c));
     FUZZ_CHECK(!DeviceName(safe));
@@ -54,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // With the Downloads option the folder comes first and the name stays one
     // level inside it.
     const String folder = quillane::DownloadsFolderPath(u"ann");
-    const String full = quillane::ChooseFileName(title, true, true, folder, [](const String&) { return true; });
+    const String full = quillane::ChooseFileName(title, true, true, folder, unlimited, [](const String&) { return true; });
     FUZZ_CHECK(full == folder + name);
     return 0;
 }

@@ -89,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const String whole = quillane::DecodePageText(body, contentType);
     FUZZ_CHECK(page.Parse(left, right) == quillane::Parse(whole, left, right));
     FUZZ_CHECK(page.Parse(u"og:title\" content=\"", u"\"") == quillane::Parse(whole, u"og:title\" content=\"", u"\""));
+    FUZZ_CHECK(page.Holds(left) == (!left.empty() && whole.find(left) != String::npos));
 
     const std::string applying = quillane::PageCharset(body, contentType);
     if (const auto reading = quillane::AsciiTransparentText::Of(body, applying)) {

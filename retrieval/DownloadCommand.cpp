@@ -1,5 +1,6 @@
 #include "DownloadCommand.h"
 
+#include "CharacterReferences.h"
 #include "ClientField.h"
 #include "FileNaming.h"
 #include "PageBody.h"
@@ -81,9 +82,12 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
 
             // What Parse cuts from the page's text, without decoding all of it.
             const PageBody body(page, contentType);
-            thumbnailLink = body.Parse(kImageMarker, kQuote);
+            // The attribute's value as the page means it: "&amp;" between
+            // the query's parameters is "&". The title keeps its references.
+            thumbnailLink = DecodeCharacterReferences(body.Parse(kImageMarker, kQuote));
             title = body.Parse(kTitleMarker, kQuote);
             outcome.title = title;
+            outcome.imageMarkerFound = body.Holds(kImageMarker);
         }
         const std::vector<String> pictures = plan.pictures.empty() ? std::vector<String>{thumbnailLink} : plan.pictures;
         outcome.thumbnailLink = pictures.front();
@@ -105,8 +109,9 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
 
             const bool downloadsOption = ui.CheckBox3Checked();
             fileName = services.ClaimFileName([&] {
+                const String folder = downloadsOption ? downloadsFolder : String();
                 return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
-                                      services.FileExistsProbe(downloadsOption ? downloadsFolder : String()),
+                                      services.FolderNameLimit(folder), services.FileExistsProbe(folder),
                                       plan.extension);
             });
             const HeldFileName held(services, fileName);

@@ -35,6 +35,14 @@ String PageBody::Parse(StringView L, StringView R) const
     return ParseBytes(Narrow(L), Narrow(R));
 }
 
+bool PageBody::Holds(StringView marker) const
+{
+    if (marker.empty()) return false;
+    if (!m_bytes) return m_text.find(marker) != String::npos;
+    if (!IsAscii(marker)) return m_bytes->Decode(0, m_bytes->Body().size()).find(marker) != String::npos;
+    return FindFirst(m_bytes->Body(), Narrow(marker)) != std::string_view::npos;
+}
+
 // Parse's four steps over the bytes. In an ASCII-transparent text an ASCII
 // marker stands at an ASCII byte for each place it stands in the text, in the
 // same order, and every byte reads as at least one unit, so the first

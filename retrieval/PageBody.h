@@ -21,6 +21,9 @@ public:
     PageBody(const Bytes& body, std::string_view contentType);
 
     String Parse(StringView L, StringView R) const;
+    /// Whether `marker` occurs in the body's text (never, when it is empty,
+    /// as for Parse).
+    bool Holds(StringView marker) const;
 
     /// Whether markers of ASCII are looked for in the bytes.
     bool SearchesBytes() const noexcept { return m_bytes.has_value(); }

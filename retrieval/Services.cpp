@@ -15,6 +15,11 @@ std::function<bool(const String&)> Services::FileExistsProbe(const String&)
     return [this](const String& path) { return FileExists(path); };
 }
 
+NameLimit Services::FolderNameLimit(const String& folder)
+{
+    return quillane::FolderNameLimit(folder);
+}
+
 std::unique_ptr<HttpClient> PlatformServices::NewHttpClient()
 {
     return std::make_unique<HttpClient>(httpSettings);

@@ -4,6 +4,7 @@
 
 #include "platform/HttpClient.h"
 #include "platform/JpegPicture.h"
+#include "platform/NameLimit.h"
 #include "platform/Text.h"
 
 #include <functional>
@@ -26,6 +27,9 @@ public:
     /// folder may be looked at once, at the first check: use the result for one
     /// round of checks only. The default asks FileExists about each path.
     virtual std::function<bool(const String& path)> FileExistsProbe(const String& folder);
+    /// The longest name the folder (empty, or ending in "\") takes; never
+    /// fails. The default asks the platform (FolderNameLimit).
+    virtual NameLimit FolderNameLimit(const String& folder);
     /// Writes the bytes to the file, replacing a file of that name; raises on failure.
     virtual void SaveToFile(const Bytes& bytes, const String& path) = 0;
     /// The picture of a file, chosen by its extension; raises on failure.

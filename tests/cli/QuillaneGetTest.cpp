@@ -2,12 +2,16 @@
 
 #include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
+#include "support/ServicePages.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
+
+#include "platform/NameLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -149,7 +153,7 @@ protected:
     {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            if (entry.path().filename() != ".ca.pem") names.insert(entry.path().filename().string());
+            if (entry.path().filename() != ".ca.pem") names.insert(test::HostString(entry.path().filename()));
         return names;
     }
 
@@ -469,6 +473,63 @@ TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
     EXPECT_NE(r.out.find("  hq       404          -          -  " + Picture("/vi_webp/" + std::string(kId) + "/hqdefault.webp")),
               std::string::npos)
         << r.out;
+}
+
+TEST_F(QuillaneGetBatch, EscapedThumbnailLinkIsRequestedAsThePageMeansIt)
+{
+    const std::string query = "?sqp=-oaymwEmCIAKENAF8quKqQMa8AEB-AH-CYAC0AWKAgwIABABGGAgYChgMA8=";
+    const std::string signature = "rs=AOn4CLCu7jUiHsS-AepVwJwUYuM_xpgB8g";
+    const std::string meant = "/vi/q/maxresdefault.jpg" + query + "&" + signature;
+    server.ServeBytes(meant, picture);
+    server.ServePage("/watch?v=q", "<meta property=\"og:image\" content=\"" + server.Origin() +
+                                       "/vi/q/maxresdefault.jpg" + query + "&amp;" + signature + "\">");
+
+    RunResult shown = RunQuillaneGet(folder.Path(), Args({"--show-link", LinkOf("q")}));
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_NE(shown.out.find("Thumbnail Link: " + server.Origin() + meant + kEol), std::string::npos) << shown.out;
+    RunResult json = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("q")}));
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"thumbnail_link\":\"" + server.Origin() + meant + "\""), std::string::npos) << json.out;
+
+    std::vector<std::string> pictureRequests;
+    for (const std::string& request : server.RawRequests())
+        if (request.rfind("GET /vi/", 0) == 0) pictureRequests.push_back(request.substr(0, request.find("\r\n")));
+    EXPECT_EQ(pictureRequests, std::vector<std::string>(2, "GET " + meant + " HTTP/1.1"));
+}
+
+TEST_F(QuillaneGetBatch, LongCjkTitleIsSavedUnderItsCut)
+{
+    std::string title;
+    for (int i = 0; i < 100; ++i) title += "\xE6\xBC\xA2";  // U+6F22: 300 bytes, 100 UTF-16 units
+    AddVideo("cjk", title);
+    // Linux: 255 bytes of UTF-8 in a name; Windows: 255 UTF-16 units.
+    const NameLimit limit = FolderNameLimit(Utf8ToString(folder.Path()));
+    if (limit.size != 255) GTEST_SKIP() << "the test folder takes names of " << limit.size;
+    const std::string name = title.substr(0, limit.unit == NameLimit::Unit::Utf8Bytes ? 3 * 83 : 300) + ".jpg";
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--title-name", "--json", LinkOf("cjk")}));
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string file;
+    for (char c : Printed(name)) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    EXPECT_NE(r.out.find("\"file\":\"" + file + "\""), std::string::npos) << r.out;
+    EXPECT_EQ(Entries(), std::set<std::string>{name});
+    EXPECT_EQ(test::ReadWholeFile(folder / name), pictures["cjk"]);
+}
+
+TEST_F(QuillaneGetBatch, PageWithoutOgImageIsReportedSo)
+{
+    server.ServePage("/watch?v=consent", test::ConsentPage());
+    const std::string reason = "the page has no og:image (a consent page, an unavailable video, or not a watch page)";
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("consent")}));
+
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("consent") + ": " + reason + kEol);
+    EXPECT_NE(r.out.find("\"ok\":false,\"file\":null,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"error\":\"" + reason + "\"}"), std::string::npos) << r.out;
+    EXPECT_TRUE(Entries().empty());
+    EXPECT_EQ(server.RequestCount(), 1u);
 }
 
 #ifndef _WIN32

@@ -1,4 +1,5 @@
 #include "retrieval/DownloadCommand.h"
+#include "retrieval/FileNaming.h"
 
 #include "support/DiskFaults.h"
 #include "support/FakeServices.h"
@@ -117,6 +118,7 @@ TEST_F(DownloadCommand, OneRunShowsEveryStageInOrder)
     EXPECT_EQ(ui.endings[0].outcome.title, u"My video");
     EXPECT_EQ(ui.endings[0].outcome.file, u"image1.jpg");
     EXPECT_EQ(ui.endings[0].outcome.bytes, picture.size());
+    EXPECT_TRUE(ui.endings[0].outcome.imageMarkerFound);
     EXPECT_EQ(server.RequestCount(), 2u);
     EXPECT_EQ(services.clientsMade, 2);
     EXPECT_EQ(ui.FHTTP, nullptr);
@@ -134,6 +136,98 @@ TEST_F(DownloadCommand, BothRequestsTakeTheOneForm)
     EXPECT_EQ(server.RawRequests()[0], "GET /watch?v=abc HTTP/1.1\r\n" + host + rest);
     EXPECT_EQ(server.RawRequests()[1], "GET /vi/abc/maxresdefault.jpg HTTP/1.1\r\n" + host + rest);
 }
+
+// The og:image value as a 2025 watch page writes it: its query's "&" as "&amp;".
+constexpr char kEscapedQuery[] =
+    "?sqp=-oaymwEmCIAKENAF8quKqQMa8AEB-AH-CYAC0AWKAgwIABABGGAgYChgMA8=&amp;rs=AOn4CLCu7jUiHsS-AepVwJwUYuM_xpgB8g";
+constexpr char kMeantQuery[] =
+    "?sqp=-oaymwEmCIAKENAF8quKqQMa8AEB-AH-CYAC0AWKAgwIABABGGAgYChgMA8=&rs=AOn4CLCu7jUiHsS-AepVwJwUYuM_xpgB8g";
+
+TEST_F(DownloadCommand, EscapedThumbnailLinkIsRequestedAsThePageMeansIt)
+{
+    const std::string meant = "/vi/abc/maxresdefault.jpg" + std::string(kMeantQuery);
+    server.ServeBytes(meant, picture);
+    ServeWatchPage("Tom &amp; Jerry", "/vi/abc/maxresdefault.jpg" + std::string(kEscapedQuery));
+    ui.checkBox1 = true;
+    ui.checkBox2 = true;
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+    ASSERT_EQ(server.RawRequests().size(), 2u);
+    EXPECT_EQ(server.RawRequests()[1].substr(0, server.RawRequests()[1].find("\r\n")), "GET " + meant + " HTTP/1.1");
+    // The link shown and reported is the one requested; the title keeps its reference.
+    const String link = Utf8ToString(server.Origin() + meant);
+    EXPECT_EQ(ui.inputBoxTexts, std::vector<String>{link});
+    ASSERT_EQ(ui.endings.size(), 1u);
+    EXPECT_EQ(ui.endings[0].outcome.thumbnailLink, link);
+    EXPECT_EQ(ui.endings[0].outcome.title, u"Tom &amp; Jerry");
+    EXPECT_EQ(ui.LastSuccessDownloaded, u"Tom &amp; Jerry.jpg");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Tom &amp; Jerry.jpg")), picture);
+}
+
+// A title of 100 CJK letters: 300 bytes of UTF-8, 100 UTF-16 units. Linux
+// takes 255 bytes in a name, Windows 255 units.
+class LongTitles : public DownloadCommand, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongTitles, AreSavedUnderTheirCut)
+{
+    const bool downloads = GetParam();
+    if (downloads) MakeDownloadsFolder();
+    std::string title;
+    for (int i = 0; i < 100; ++i) title += "\xE6\xBC\xA2";  // U+6F22
+    ServeWatchPage(title, "/vi/abc/maxresdefault.jpg");
+    ui.checkBox1 = true;
+    ui.checkBox3 = downloads;
+    const String folder = downloads ? DownloadsFolderPath(u"ann") : String();
+    const NameLimit limit = FolderNameLimit(folder);
+    if (limit.size != 255) GTEST_SKIP() << "the test folder takes names of " << limit.size;
+
+    Button1Click(ui, services);
+
+    const int kept = limit.unit == NameLimit::Unit::Utf8Bytes ? 83 : 100;
+    const std::string name = title.substr(0, 3 * kept) + ".jpg";
+    EXPECT_EQ(ui.stateCaption, u"Currently: Finished Download Sucessfully");
+    EXPECT_EQ(ui.LastSuccessDownloaded, folder + Utf8ToString(name));
+    ASSERT_EQ(ui.endings.size(), 1u);
+    EXPECT_EQ(ui.endings[0].outcome.file, folder + Utf8ToString(name));
+    EXPECT_EQ(test::ReadWholeFile(downloads ? InDownloads(name) : InCurrentFolder(name)), picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, LongTitles, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Downloads" : "CurrentFolder"); });
+
+// Whether the page held the og:image marker at all, for a front end to say
+// why a page without one gave no picture. The window's run is the same.
+struct MarkerCase {
+    const char* name;
+    std::string page;
+    bool markerFound;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageMarker : public DownloadCommand, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(ImageMarker, IsReportedInTheOutcome)
+{
+    server.ServePage("/watch?v=abc", GetParam().page);
+
+    Button1Click(ui, services);
+
+    EXPECT_EQ(Tail(3), kFailureTail);
+    ASSERT_EQ(ui.endings.size(), 1u);
+    EXPECT_EQ(ui.endings[0].outcome.imageMarkerFound, GetParam().markerFound);
+    // The cut text is no link with a host: only the page was asked for.
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, ImageMarker,
+    ::testing::Values(MarkerCase{"ConsentPage", test::ConsentPage(), false},
+                      MarkerCase{"MarkerInCapitals", "<meta property=\"OG:IMAGE\" content=\"https://x/y.jpg\">", false},
+                      MarkerCase{"EmptyLink", "<meta property=\"og:image\" content=\"\">", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct TargetCase {
     const char* name;
@@ -588,6 +682,9 @@ struct TitleCase {
 
 void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
+// Cut to the 255 a name takes on either system, with ".jpg".
+const std::string kTenThousandCut = std::string(251, 'x') + ".jpg";
+
 class HostileTitles : public DownloadCommand, public ::testing::WithParamInterface<TitleCase> {};
 
 std::set<std::string> EverythingBelow(const std::string& folder)
@@ -631,7 +728,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"DeviceNameWithExtensionAnyCase", "Lpt1.tar.gz", "_Lpt1.tar.gz.jpg"},
         TitleCase{"ControlCharacters", "a\x01" "b\tc\x1F", "a_b_c_.jpg"},
         TitleCase{"Empty", "", ".jpg"},
-        TitleCase{"TenThousandCharacters", std::string(10000, 'x'), nullptr}),
+        TitleCase{"TenThousandCharacters", std::string(10000, 'x'), kTenThousandCut.c_str()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Disks that refuse the save. The title names the picture, and an earlier
