@@ -4,7 +4,9 @@
 
 #include "retrieval/Services.h"
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,13 @@ struct BatchSettings {
     bool webp = false;
     /// Tell each size of each video instead of saving anything.
     bool listThumbnails = false;
+    /// Tries after the first of a request whose failure may pass (Retries.h),
+    /// each announced on `err`; and the wait before each request of a job but
+    /// its first.
+    int retries = 3;
+    std::chrono::milliseconds sleepRequests{0};
+    /// Waits that long; empty: the clock's own sleep.
+    std::function<void(std::chrono::milliseconds)> wait;
 };
 
 /// Runs the Download command for each link and returns how many failed; a

@@ -54,6 +54,22 @@ std::optional<std::string> TakeHost(const char* name, const std::string& value, 
     return std::nullopt;
 }
 
+// SECONDS: digits, and up to three more after a ".".
+std::optional<std::chrono::milliseconds> Seconds(const std::string& value, int highest)
+{
+    const std::size_t dot = value.find('.');
+    const auto whole = Number(value.substr(0, dot), 0, highest);
+    if (!whole) return std::nullopt;
+    long long ms = *whole * 1000LL;
+    if (dot != std::string::npos) {
+        const std::string fraction = value.substr(dot + 1);
+        if (fraction.empty() || fraction.size() > 3 || !Number(fraction, 0, 999)) return std::nullopt;
+        ms += *Number((fraction + "00").substr(0, 3), 0, 999);
+    }
+    if (ms > highest * 1000LL) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
 constexpr ValuedOption kValued[] = {
     {"-a", "--batch-file", "--batch-file needs a file",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
@@ -83,6 +99,20 @@ constexpr ValuedOption kValued[] = {
          if (value != "best" && !FindThumbnailSize(value))
              return "--size takes maxres, sd, hq, mq, default or best, not " + value;
          out.size = value;
+         return std::nullopt;
+     }},
+    {nullptr, "--retries", "--retries needs a number",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         const auto retries = Number(value, 0, 100);
+         if (!retries) return "--retries takes a number from 0 to 100, not " + value;
+         out.retries = *retries;
+         return std::nullopt;
+     }},
+    {nullptr, "--sleep-requests", "--sleep-requests needs a number of seconds",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         const auto wait = Seconds(value, 3600);
+         if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
+         out.sleepRequests = *wait;
          return std::nullopt;
      }},
     {nullptr, "--format", "--format needs jpg or webp",
@@ -174,6 +204,9 @@ std::string UsageText()
            "      --format FORMAT    jpg (default) or webp: the host's pictures of that kind\n"
            "      --list-thumbnails  tell each size of each video, with its status, bytes and pixels; save nothing\n"
            "      --thumbnail-host HOST[:PORT]  fetch the sizes from HOST (default i.ytimg.com)\n"
+           "      --retries N        try a request again up to N times (0 to 100, default 3) when it\n"
+           "                         may pass: refused, reset or cut short, or 429, 500, 502, 503, 504\n"
+           "      --sleep-requests SECONDS  wait this long between the requests of one job\n"
            "  -h, --help             show this text\n"
            "      --version          show the version\n"
            "\n"

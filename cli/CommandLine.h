@@ -1,6 +1,7 @@
 #pragma once
 // The arguments of quillane-get.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct CommandLine {
     std::string size;        // --size NAME: a size of ThumbnailSize.h or "best"; empty: og:image
     bool webp = false;       // --format webp (or jpg)
     bool listThumbnails = false;  // --list-thumbnails: tell each size, save nothing
+    int retries = 3;         // --retries N: tries again of a request whose failure may pass
+    std::chrono::milliseconds sleepRequests{0};  // --sleep-requests SECONDS: between a job's requests
     bool help = false;
     bool version = false;
 };
@@ -40,7 +43,8 @@ inline constexpr int kMaxJobs = 64;
 /// a link. An option with a value takes the next argument, or the rest of the
 /// same one: "--ca-file=FILE", "--batch-file=FILE", "--jobs=N", "-aFILE",
 /// "-jN". A host is letters, digits, "." and "-", with ":PORT" (1 to 65535)
-/// after it or not. --format webp needs --size or --list-thumbnails. Returns the error text for an unknown option, a missing or bad
+/// after it or not. --retries takes 0 to 100; --sleep-requests 0 to 3600
+/// seconds, with up to three decimals. --format webp needs --size or --list-thumbnails. Returns the error text for an unknown option, a missing or bad
 /// value, or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 

@@ -33,7 +33,7 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& servi
         try {
             std::unique_ptr<HttpClient> client = services.NewHttpClient();
             Bytes body;
-            client->Get(plan.download.pictures[i], body);
+            services.Fetch(*client, plan.download.pictures[i], body);
             answer.status = client->Status();
             answer.bytes = body.size();
             answer.pixels = PicturePixelSize(body);
@@ -63,7 +63,7 @@ std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnsw
 }
 
 std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers, bool ok,
-                          const std::string& error)
+                          const std::string& error, int retries)
 {
     std::string json = "{\"link\":" + Json(plan.link);
     json += ",\"id\":" + (plan.id ? Json(*plan.id) : "null");
@@ -79,7 +79,8 @@ std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswe
         json += ",\"height\":" + JsonNumber(a.pixels ? std::optional<int>(a.pixels->height) : std::nullopt);
         json += ",\"error\":" + (a.error.empty() ? "null" : Json(a.error)) + "}";
     }
-    json += "],\"error\":" + (ok ? "null" : Json(error)) + "}";
+    json += "],\"retries\":" + std::to_string(retries);
+    json += ",\"error\":" + (ok ? "null" : Json(error)) + "}";
     return json;
 }
 

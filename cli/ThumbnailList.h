@@ -32,8 +32,8 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& servi
 std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers);
 
 /// {"link":...,"id":...,"ok":...,"thumbnails":[{"size":...,"link":...,"status":...,"bytes":...,
-/// "width":...,"height":...,"error":...},...],"error":...}
+/// "width":...,"height":...,"error":...},...],"retries":...,"error":...}
 std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers, bool ok,
-                          const std::string& error);
+                          const std::string& error, int retries);
 
 }  // namespace quillane

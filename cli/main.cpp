@@ -68,6 +68,8 @@ int main(int argc, char** argv)
     settings.size = options.size;
     settings.webp = options.webp;
     settings.listThumbnails = options.listThumbnails;
+    settings.retries = options.retries;
+    settings.sleepRequests = options.sleepRequests;
     services.thumbnailHost = Utf8ToString(options.thumbnailHost);
     settings.progressBar = IsTerminal(stderr);
 

@@ -38,12 +38,13 @@ void Fail(MainWindowControls& ui)
 
 // The one answer of a picture to save: the first of the candidates answered
 // with a 2xx; an answer of another status moves on to the next.
-void FetchPicture(HttpClient& client, const std::vector<String>& candidates, Bytes& response, DownloadOutcome& outcome)
+void FetchPicture(Services& services, HttpClient& client, const std::vector<String>& candidates, Bytes& response,
+                  DownloadOutcome& outcome)
 {
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         outcome.thumbnailLink = candidates[i];
         try {
-            client.Get(candidates[i], response);
+            services.Fetch(client, candidates[i], response);
             return;
         } catch (const EHTTPError& e) {
             // A request that got no answer, or a 2xx it could not take whole,
@@ -76,7 +77,7 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
                 // The page client lives for its one request only.
                 std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
                 ClientField field(ui.FHTTP, *pageClient);
-                pageClient->Get(ui.Edit1Text(), page);
+                services.Fetch(*pageClient, ui.Edit1Text(), page);
                 contentType = pageClient->ContentType();
             }
 
@@ -117,7 +118,7 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
             const HeldFileName held(services, fileName);
 
             ui.SetStateCaption(u"Attempting Download");
-            FetchPicture(*pictureClient, pictures, response, outcome);
+            FetchPicture(services, *pictureClient, pictures, response, outcome);
             services.SaveToFile(response, fileName);
             outcome.file = fileName;
             outcome.bytes = response.size();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 
@@ -32,6 +33,8 @@ struct ArgsCase {
     bool webp = false;
     std::string thumbnailHost = "i.ytimg.com";
     bool listThumbnails = false;
+    int retries = 3;
+    std::chrono::milliseconds sleepRequests{0};
 };
 
 // Rows print as their names in test listings.
@@ -58,6 +61,8 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(parsed.webp, c.webp);
     EXPECT_EQ(parsed.thumbnailHost, c.thumbnailHost);
     EXPECT_EQ(parsed.listThumbnails, c.listThumbnails);
+    EXPECT_EQ(parsed.retries, c.retries);
+    EXPECT_EQ(parsed.sleepRequests, c.sleepRequests);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,6 +114,19 @@ INSTANTIATE_TEST_SUITE_P(
                  .webp = true, .listThumbnails = true},
         ArgsCase{.name = "ThumbnailHost", .args = {"--thumbnail-host", "127.0.0.1:9", "a"}, .sources = {L("a")},
                  .thumbnailHost = "127.0.0.1:9"},
+        ArgsCase{.name = "NoRetries", .args = {"--retries", "0", "a"}, .sources = {L("a")}, .retries = 0},
+        ArgsCase{.name = "RetriesTooMany", .args = {"--retries=101", "a"},
+                 .error = "--retries takes a number from 0 to 100, not 101"},
+        ArgsCase{.name = "SleepWholeSeconds", .args = {"--sleep-requests", "2", "a"}, .sources = {L("a")},
+                 .sleepRequests = std::chrono::seconds(2)},
+        ArgsCase{.name = "SleepFraction", .args = {"--sleep-requests=0.25", "a"}, .sources = {L("a")},
+                 .sleepRequests = std::chrono::milliseconds(250)},
+        ArgsCase{.name = "SleepTooFine", .args = {"--sleep-requests=0.0001", "a"},
+                 .error = "--sleep-requests takes seconds from 0 to 3600, not 0.0001"},
+        ArgsCase{.name = "SleepTooLong", .args = {"--sleep-requests=3600.5", "a"},
+                 .error = "--sleep-requests takes seconds from 0 to 3600, not 3600.5"},
+        ArgsCase{.name = "SleepNegative", .args = {"--sleep-requests=-1", "a"},
+                 .error = "--sleep-requests takes seconds from 0 to 3600, not -1"},
         ArgsCase{.name = "BareIdAfterDashDash", .args = {"--", "-wtIMTCHWuI"}, .sources = {L("-wtIMTCHWuI")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -120,6 +138,7 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
     for (const char* line : {"\n  -a, --batch-file FILE  ", "\n  -j, --jobs N  ", "\n      --json  ", "\n      --title-name  ",
                              "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ", "\n      --size NAME  ", "\n      --format FORMAT  ",
                              "\n      --list-thumbnails  ", "\n      --thumbnail-host HOST[:PORT]  ",
+                             "\n      --retries N  ", "\n      --sleep-requests SECONDS  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }

@@ -293,10 +293,10 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
     EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
-                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}" + kEol +
+                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"retries\":0,\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
                          "\",\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
-                         "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
+                         "\"thumbnail_link\":null,\"bytes\":null,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
 
@@ -394,7 +394,7 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
     EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
                          "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
                          "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
-                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"error\":null}" + kEol);
+                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
     EXPECT_EQ(PageRequests(), 0u);
     EXPECT_EQ(server.RequestCount(), 2u);  // maxres, then sd
@@ -465,7 +465,7 @@ TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
                     ",\"width\":" + (found ? "1280" : "null") + ",\"height\":" + (found ? "720" : "null") +
                     ",\"error\":" + (found ? "null" : "\"HTTP/1.1 404 Not Found\"") + "}";
     }
-    EXPECT_EQ(r.out, expected + "],\"error\":null}" + kEol);
+    EXPECT_EQ(r.out, expected + "],\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(Entries(), std::set<std::string>{});
 
     r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "--format", "webp", kId}));
@@ -530,6 +530,54 @@ TEST_F(QuillaneGetBatch, PageWithoutOgImageIsReportedSo)
     EXPECT_NE(r.out.find(",\"error\":\"" + reason + "\"}"), std::string::npos) << r.out;
     EXPECT_TRUE(Entries().empty());
     EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+// The stand-in asks to come back at once (Retry-After: 0), so that no test
+// waits on the clock.
+TEST_F(QuillaneGetBatch, BusyAnswersAreTriedAgainAsRetryAfterSays)
+{
+    const std::string picture = test::MakeJpeg(20, 10);
+    server.ServeBytes("/vi/busy/maxresdefault.jpg", picture);
+    std::atomic<int> asked{0};
+    std::atomic<int> busyFor{1};
+    std::atomic<bool> rateLimited{false};
+    server.ServeOthers([&](const std::string& target) -> std::optional<test::StandInResponse> {
+        if (target != "/watch?v=busy") return std::nullopt;
+        test::StandInResponse r;
+        if (asked++ < busyFor) {
+            r.statusLine = rateLimited ? "HTTP/1.1 429 Too Many Requests" : "HTTP/1.1 503 Service Unavailable";
+            r.headers = {{"Retry-After", "0"}};
+            return r;
+        }
+        r.headers = {{"Content-Type", "text/html"}};
+        r.body = "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/busy/maxresdefault.jpg\">";
+        return r;
+    });
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("busy")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("busy") + ": retry 1 of 3 in 0 s: HTTP/1.1 503 Service Unavailable" + kEol);
+    EXPECT_NE(r.out.find(",\"retries\":1,\"error\":null}"), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
+
+    // Busy for longer than the retries last: the last answer is the failure.
+    asked = 0;
+    busyFor = 10;
+    rateLimited = true;
+    r = RunQuillaneGet(folder.Path(), Args({"--retries", "2", LinkOf("busy")}));
+    EXPECT_EQ(r.status, 1);
+    const std::string prefix = "quillane-get: " + LinkOf("busy") + ": ";
+    EXPECT_EQ(r.err, prefix + "retry 1 of 2 in 0 s: HTTP/1.1 429 Too Many Requests" + kEol + prefix +
+                         "retry 2 of 2 in 0 s: HTTP/1.1 429 Too Many Requests" + kEol + prefix +
+                         "HTTP/1.1 429 Too Many Requests" + kEol);
+    EXPECT_EQ(asked, 3);
+
+    // No retries: today's single request.
+    asked = 0;
+    r = RunQuillaneGet(folder.Path(), Args({"--retries", "0", LinkOf("busy")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, prefix + "HTTP/1.1 429 Too Many Requests" + kEol);
+    EXPECT_EQ(asked, 1);
 }
 
 #ifndef _WIN32
