@@ -192,7 +192,7 @@ std::string JsonOptional(const std::optional<std::string>& text)
 // {"link":...,"id":...,"page":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
 // "retries":...,"error":...}
 std::string JsonLine(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
-                     const std::string& error, int retries)
+                     const std::string& error, int retries, bool skipped = false)
 {
     std::string line = "{\"link\":" + JsonString(Utf8ToString(plan.link));
     line += ",\"id\":" + JsonOptional(plan.id);
@@ -204,6 +204,7 @@ std::string JsonLine(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
     line += ",\"title\":" + JsonOptional(o.title);
     line += ",\"thumbnail_link\":" + JsonOptional(o.thumbnailLink);
     line += ",\"bytes\":" + (o.file ? std::to_string(o.bytes) : "null");
+    line += ",\"skipped\":" + std::string(skipped ? "true" : "false");
     line += ",\"retries\":" + std::to_string(retries);
     line += ",\"error\":" + (ok ? "null" : JsonString(Utf8ToString(error)));
     line += "}";
@@ -233,6 +234,12 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
                               "quillane-get: " + link + ": " + *plan.failure + "\n");
                 return;
             }
+            if (settings.archive && plan.id && !settings.listThumbnails && settings.archive->Holds(*plan.id)) {
+                printer.Print(settings.json ? JsonLine(plan, {}, true, {}, {}, 0, true) + "\n"
+                                            : "Skipped: youtube " + *plan.id + " is in the archive\n",
+                              std::string());
+                return;
+            }
             LinkServices services(platform, ledger, job, index, link, settings, printer);
             if (settings.listThumbnails) {
                 const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
@@ -256,6 +263,14 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
             RunDownload(window, services, plan.download);
 
             const DownloadOutcome& outcome = window.Outcome();
+            std::string recordFailure;
+            if (window.Succeeded() && settings.archive && plan.id) {
+                try {
+                    settings.archive->Record(*plan.id);
+                } catch (const std::exception& e) {
+                    recordFailure = e.what();
+                }
+            }
             const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
             std::string outText = window.HeldLines();
             if (settings.json)
@@ -266,6 +281,10 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
             if (!window.Succeeded()) {
                 ++failures;
                 errText = "quillane-get: " + link + ": " + window.FailureText() + "\n";
+            } else if (!recordFailure.empty()) {
+                // Saved, but a later run would save it again.
+                ++failures;
+                errText = "quillane-get: " + link + ": " + recordFailure + "\n";
             }
             printer.Print(outText, errText);
         } catch (const std::exception& e) {

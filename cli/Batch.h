@@ -2,6 +2,8 @@
 // quillane-get's runs of the Download command: one per link, up to a number
 // of them at once, each exactly as the window runs it.
 
+#include "DownloadArchive.h"
+
 #include "retrieval/Services.h"
 
 #include <chrono>
@@ -39,12 +41,17 @@ struct BatchSettings {
     std::chrono::milliseconds sleepRequests{0};
     /// Waits that long; empty: the clock's own sleep.
     std::function<void(std::chrono::milliseconds)> wait;
+    /// The videos saved before: a link whose id it holds is skipped, and each
+    /// saved link's id is recorded in it. None: nothing is skipped.
+    DownloadArchive* archive = nullptr;
 };
 
 /// Runs the Download command for each link and returns how many failed; a
 /// failure never stops the others. The page a link fetches is its video's
 /// watch page, or the link as given (BatchSettings::exactLink); with a size,
-/// only when the title is needed. Per link, on `out`: the status lines (not
+/// only when the title is needed. A link whose video the archive holds is
+/// skipped ("Skipped: youtube ID is in the archive" on `out`, a success).
+/// Per link, on `out`: the status lines (not
 /// with json), then the full path of the saved file, or with json the link's
 /// object; on `err`, for a failure, "quillane-get: LINK: reason". With one
 /// job the status lines come as the run goes; with more, each link's lines

@@ -115,6 +115,11 @@ constexpr ValuedOption kValued[] = {
          out.sleepRequests = *wait;
          return std::nullopt;
      }},
+    {nullptr, "--download-archive", "--download-archive needs a file",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         out.downloadArchive = value;
+         return std::nullopt;
+     }},
     {nullptr, "--format", "--format needs jpg or webp",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
@@ -207,6 +212,8 @@ std::string UsageText()
            "      --retries N        try a request again up to N times (0 to 100, default 3) when it\n"
            "                         may pass: refused, reset or cut short, or 429, 500, 502, 503, 504\n"
            "      --sleep-requests SECONDS  wait this long between the requests of one job\n"
+           "      --download-archive FILE  skip videos whose 'youtube ID' line FILE holds; add the line\n"
+           "                         of each video saved\n"
            "  -h, --help             show this text\n"
            "      --version          show the version\n"
            "\n"

@@ -32,6 +32,7 @@ struct CommandLine {
     bool listThumbnails = false;  // --list-thumbnails: tell each size, save nothing
     int retries = 3;         // --retries N: tries again of a request whose failure may pass
     std::chrono::milliseconds sleepRequests{0};  // --sleep-requests SECONDS: between a job's requests
+    std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
     bool help = false;
     bool version = false;
 };

@@ -138,7 +138,7 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
     for (const char* line : {"\n  -a, --batch-file FILE  ", "\n  -j, --jobs N  ", "\n      --json  ", "\n      --title-name  ",
                              "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ", "\n      --size NAME  ", "\n      --format FORMAT  ",
                              "\n      --list-thumbnails  ", "\n      --thumbnail-host HOST[:PORT]  ",
-                             "\n      --retries N  ", "\n      --sleep-requests SECONDS  ",
+                             "\n      --retries N  ", "\n      --sleep-requests SECONDS  ", "\n      --download-archive FILE  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }

@@ -293,10 +293,10 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
     EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
-                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"retries\":0,\"error\":null}" + kEol +
+                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
                          "\",\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
-                         "\"thumbnail_link\":null,\"bytes\":null,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
+                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
 
@@ -394,7 +394,7 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
     EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
                          "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
                          "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
-                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"retries\":0,\"error\":null}" + kEol);
+                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
     EXPECT_EQ(PageRequests(), 0u);
     EXPECT_EQ(server.RequestCount(), 2u);  // maxres, then sd
@@ -557,7 +557,7 @@ TEST_F(QuillaneGetBatch, BusyAnswersAreTriedAgainAsRetryAfterSays)
     RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("busy")}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("busy") + ": retry 1 of 3 in 0 s: HTTP/1.1 503 Service Unavailable" + kEol);
-    EXPECT_NE(r.out.find(",\"retries\":1,\"error\":null}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"skipped\":false,\"retries\":1,\"error\":null}"), std::string::npos) << r.out;
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
 
     // Busy for longer than the retries last: the last answer is the failure.
@@ -578,6 +578,56 @@ TEST_F(QuillaneGetBatch, BusyAnswersAreTriedAgainAsRetryAfterSays)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, prefix + "HTTP/1.1 429 Too Many Requests" + kEol);
     EXPECT_EQ(asked, 1);
+}
+
+// The archive shared with other tools: their lines and ours in one file.
+TEST_F(QuillaneGetBatch, ArchiveSkipsWhatWasSavedAndRecordsWhatIsSaved)
+{
+    const std::vector<std::string> ids = {"dQw4w9WgXcQ", "aqz-KE-bpKQ", "jfKfPfyJRdk"};
+    for (const std::string& id : ids) AddVideo(id, id);
+    test::WriteWholeFile(folder / "archive.txt", "youtube dQw4w9WgXcQ\r\nvimeo 12345\n");
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+    std::vector<std::string> args = {"--json", "-j", "2", "--page-host", pageHost, "--download-archive", "archive.txt"};
+    for (const std::string& id : ids) args.push_back("https://youtu.be/" + id);
+    args.push_back(LinkOf("plain"));  // no id: never skipped nor recorded
+    AddVideo("plain", "plain");
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("{\"link\":\"https://youtu.be/dQw4w9WgXcQ\",\"id\":\"dQw4w9WgXcQ\",\"page\":\"" +
+                         LinkOf("dQw4w9WgXcQ") + "\",\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
+                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":true,\"retries\":0,\"error\":null}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Entries().size(), 4u);  // the archive and three pictures
+    const std::string archive = test::ReadWholeFile(folder / "archive.txt");
+    EXPECT_EQ(archive.rfind("youtube dQw4w9WgXcQ\r\nvimeo 12345\n", 0), 0u) << archive;
+    const std::vector<std::string> lines = Lines(archive.substr(std::string("youtube dQw4w9WgXcQ\r\nvimeo 12345\n").size()));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()),
+              (std::set<std::string>{"youtube aqz-KE-bpKQ", "youtube jfKfPfyJRdk"}));
+    EXPECT_EQ(lines.size(), 2u);
+
+    // A second run finds everything recorded, and asks for nothing of it.
+    const size_t requests = server.RequestCount();
+    r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--download-archive", "archive.txt",
+                                            "https://youtu.be/aqz-KE-bpKQ", "jfKfPfyJRdk"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Skipped: youtube aqz-KE-bpKQ is in the archive" + kEol +
+                         "Skipped: youtube jfKfPfyJRdk is in the archive" + kEol);
+    EXPECT_EQ(server.RequestCount(), requests);
+}
+
+TEST_F(QuillaneGetBatch, MissingArchiveIsCreatedAndAFailedSaveNotRecorded)
+{
+    const std::string id = "dQw4w9WgXcQ";
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--download-archive", "new.txt", id}));
+    EXPECT_EQ(r.status, 1);  // the page is not there
+    EXPECT_FALSE(test::HostFileExists(folder / "new.txt"));
+    AddVideo(id, id);
+    r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--download-archive", "new.txt", id}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "new.txt"), "youtube " + id + "\n");
 }
 
 #ifndef _WIN32
