@@ -513,7 +513,9 @@ TEST_F(QuillaneGetBatch, LongCjkTitleIsSavedUnderItsCut)
     std::string file;
     for (char c : Printed(name)) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
     EXPECT_NE(r.out.find("\"file\":\"" + file + "\""), std::string::npos) << r.out;
-    EXPECT_EQ(Entries(), std::set<std::string>{name});
+    // One file, read by its name. (Wine keeps a name in the bytes of the
+    // host's UTF-8 and cuts a longer one there, so the listing is not compared.)
+    EXPECT_EQ(Entries().size(), 1u);
     EXPECT_EQ(test::ReadWholeFile(folder / name), pictures["cjk"]);
 }
 
