@@ -4,7 +4,7 @@
 Every .cpp file of platform/, retrieval/, settings/ and cli/ goes through the
 MinGW-w64 cross compiler with -fsyntax-only, so the `#ifdef _WIN32` branches are
 compiled although no Windows build is made here. A source of one system only,
-named *_posix.cpp, is left out: the Windows build takes its *_win.cpp instead.
+named *_posix.cpp or *_unix.cpp, is left out: the Windows build takes its *_win.cpp instead.
 
 Usage: windows_syntax_test.py REPO COMPILER STAGING BUILD_DIR FOLDER=DIR|DIR... -- HEADER_DIR...
 
@@ -70,7 +70,7 @@ def main(argv):
     sources = sorted((folder, os.path.join(folder, name))
                      for folder in includes
                      for name in os.listdir(os.path.join(repo, folder))
-                     if name.endswith(".cpp") and not name.endswith("_posix.cpp"))
+                     if name.endswith(".cpp") and not name.endswith(("_posix.cpp", "_unix.cpp")))
     failed = []
     for folder, source in sources:
         paths = ["-I" + d for d in includes[folder]] + ["-I" + staging]
