@@ -135,6 +135,10 @@ st = figure([t for t, _ in bs])
 ratio_row("1000 links -j 8 (1 MiB pages), against xargs -P 8 and a curl script", qt, st, "s", 1 / 3)
 peak = max(k for _, k in bq)
 rows.append(("1000 links -j 8, peak resident memory", f"{peak:.1f} MiB", "", "", "<= 64 MiB", "yes" if peak <= 64 else "NO"))
+bz = batch("batch-quillane-sized.txt")
+zt = figure([t for t, _ in bz])
+rows.append(("1000 links -j 8, --size maxres without title (one request a link) beside the default (two)",
+             f"{zt[0]:.3g} s ±{zt[1]:.0f}%", f"{qt[0]:.3g} s ±{qt[1]:.0f}%", f"{zt[0] / qt[0]:.2f}x", "", ""))
 ct = figure([t for t, _ in bc])
 served = {m: (out / f"batch-{m}.served").read_text().split() for m in ("keep", "close")}
 notes.append(f"lists of links: quillane-get is {st[0] / qt[0]:.1f}x the curl script's speed; with connections kept "

@@ -3,9 +3,15 @@
 #include "ConsoleWindow.h"
 #include "ExitGate.h"
 #include "JsonText.h"
+#include "LinkPlan.h"
+#include "Retries.h"
 #include "SaveLedger.h"
+#include "ThumbnailList.h"
 
+#include "platform/Ascii.h"
 #include "platform/ConnectionCache.h"
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "retrieval/DownloadCommand.h"
 
@@ -14,20 +20,97 @@
 #include <cerrno>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 
 namespace quillane {
 
 namespace {
 
+class Printer {
+public:
+    Printer(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
+
+    // A link's closing lines, together.
+    void Print(const std::string& outText, const std::string& errText)
+    {
+        bool outputGone = false;
+        int error = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            const ExitPass pass;
+            std::fwrite(outText.data(), 1, outText.size(), m_out);
+            if (std::fflush(m_out) != 0 || std::ferror(m_out)) {
+                outputGone = true;
+                error = errno;
+            }
+            std::fwrite(errText.data(), 1, errText.size(), m_err);
+            std::fflush(m_err);
+        }
+        // Nobody reads the results any more (a closed pipe): what is left
+        // would be saved for no one.
+        if (outputGone) ExitWhenNoPass(error == EPIPE ? 141 : 1);
+    }
+
+    // A line of the error output, at once, between two links' lines.
+    void Error(const std::string& line)
+    {
+        std::lock_guard lock(m_mutex);
+        std::fwrite(line.data(), 1, line.size(), m_err);
+        std::fflush(m_err);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::FILE* m_out;
+    std::FILE* m_err;
+};
+
+// What one job keeps from link to link.
+struct Job {
+    // The connections its requests leave open.
+    std::shared_ptr<ConnectionCache> connections;
+    // Whether it has sent a request yet: --sleep-requests waits before each later one.
+    bool requested = false;
+    std::minstd_rand jitter{std::random_device()()};
+};
+
 // The platform as one link's run of the command sees it: names through the
-// ledger, requests through its job's connection cache.
+// ledger, requests through its job's connection cache, tried again while
+// their failures may pass.
 class LinkServices : public Services {
 public:
-    LinkServices(PlatformServices& platform, SaveLedger& ledger, std::shared_ptr<ConnectionCache>& connections,
-                 size_t index)
-        : m_platform(platform), m_ledger(ledger), m_connections(connections), m_index(index)
+    LinkServices(PlatformServices& platform, SaveLedger& ledger, Job& job, size_t index, const std::string& link,
+                 const BatchSettings& settings, Printer& printer)
+        : m_platform(platform), m_ledger(ledger), m_connections(job.connections), m_job(job), m_index(index),
+          m_link(link), m_settings(settings), m_printer(printer)
     {
+    }
+
+    /// The retries this link's requests took.
+    int Retries() const { return m_retries; }
+
+    void Fetch(HttpClient& client, const String& url, Bytes& body) override
+    {
+        for (int retry = 1;; ++retry) {
+            if (m_job.requested && m_settings.sleepRequests.count() > 0) Wait(m_settings.sleepRequests);
+            m_job.requested = true;
+            try {
+                client.Get(url, body);
+                return;
+            } catch (const std::exception& e) {
+                if (retry > m_settings.retries || !MayPassOnRetry(e)) throw;
+                const auto* http = dynamic_cast<const EHTTPError*>(&e);
+                const std::chrono::milliseconds wait =
+                    RetryWait(retry, http ? http->RetryAfter() : std::string(), std::chrono::system_clock::now(),
+                              std::uniform_real_distribution<double>(0, 1)(m_job.jitter));
+                m_printer.Error("quillane-get: " + m_link + ": retry " + std::to_string(retry) + " of " +
+                                std::to_string(m_settings.retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
+                                " s: " + StringToUtf8(InnermostMessage(e)) + "\n");
+                ++m_retries;
+                Wait(wait);
+            }
+        }
     }
 
     std::unique_ptr<HttpClient> NewHttpClient() override
@@ -59,7 +142,14 @@ public:
     {
         // A picture that a later link's had replaced already was never
         // written; it is read from memory, as the file would have held it.
-        if (m_notWritten && m_notWritten->first == path) return JpegPicture::FromBytes(m_notWritten->second);
+        const bool inMemory = m_notWritten && m_notWritten->first == path;
+        if (path.size() >= 5 && EqualsNoCase(StringView(path).substr(path.size() - 5), u".webp")) {
+            // No WebP decoder here: the header is read, as a JPEG's would be.
+            if (!WebpPixelSize(inMemory ? m_notWritten->second : ReadFileBytes(path)))
+                throw EJPEGError(0, u"Not a WebP picture");
+            return JpegPicture();
+        }
+        if (inMemory) return JpegPicture::FromBytes(m_notWritten->second);
         return m_platform.LoadPictureFromFile(path);
     }
     void RemoveFile(const String& path) override { m_platform.RemoveFile(path); }
@@ -71,8 +161,21 @@ public:
 private:
     PlatformServices& m_platform;
     SaveLedger& m_ledger;
+    void Wait(std::chrono::milliseconds wait)
+    {
+        if (m_settings.wait)
+            m_settings.wait(wait);
+        else
+            std::this_thread::sleep_for(wait);
+    }
+
     std::shared_ptr<ConnectionCache>& m_connections;
+    Job& m_job;
     size_t m_index;
+    const std::string& m_link;
+    const BatchSettings& m_settings;
+    Printer& m_printer;
+    int m_retries = 0;
     std::optional<std::pair<String, Bytes>> m_notWritten;
 };
 
@@ -81,52 +184,33 @@ std::string JsonOptional(const std::optional<String>& text)
     return text ? JsonString(*text) : "null";
 }
 
-// {"link":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,"error":...}
-std::string JsonLine(const std::string& link, const ConsoleWindow& window, const std::string& file)
+std::string JsonOptional(const std::optional<std::string>& text)
 {
-    const DownloadOutcome& o = window.Outcome();
-    std::string line = "{\"link\":" + JsonString(Utf8ToString(link));
+    return text ? JsonString(Utf8ToString(*text)) : "null";
+}
+
+// {"link":...,"id":...,"page":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
+// "retries":...,"error":...}
+std::string JsonLine(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
+                     const std::string& error, int retries, bool skipped = false)
+{
+    std::string line = "{\"link\":" + JsonString(Utf8ToString(plan.link));
+    line += ",\"id\":" + JsonOptional(plan.id);
+    line += ",\"page\":" + JsonOptional(plan.page);
+    line += ",\"size\":" + (o.thumbnailLink ? JsonString(Utf8ToString(SizeName(plan, o.thumbnailLink))) : "null");
     line += ",\"ok\":";
-    line += window.Succeeded() ? "true" : "false";
+    line += ok ? "true" : "false";
     line += ",\"file\":" + (o.file ? JsonString(Utf8ToString(file)) : "null");
     line += ",\"title\":" + JsonOptional(o.title);
     line += ",\"thumbnail_link\":" + JsonOptional(o.thumbnailLink);
     line += ",\"bytes\":" + (o.file ? std::to_string(o.bytes) : "null");
-    line += ",\"error\":" + (window.Succeeded() ? "null" : JsonString(Utf8ToString(window.FailureText())));
+    line += ",\"skipped\":" + std::string(skipped ? "true" : "false");
+    line += ",\"retries\":" + std::to_string(retries);
+    line += ",\"error\":" + (ok ? "null" : JsonString(Utf8ToString(error)));
     line += "}";
     return line;
 }
 
-class Printer {
-public:
-    Printer(std::FILE* out, std::FILE* err) : m_out(out), m_err(err) {}
-
-    // A link's closing lines, together.
-    void Print(const std::string& outText, const std::string& errText)
-    {
-        bool outputGone = false;
-        int error = 0;
-        {
-            std::lock_guard lock(m_mutex);
-            const ExitPass pass;
-            std::fwrite(outText.data(), 1, outText.size(), m_out);
-            if (std::fflush(m_out) != 0 || std::ferror(m_out)) {
-                outputGone = true;
-                error = errno;
-            }
-            std::fwrite(errText.data(), 1, errText.size(), m_err);
-            std::fflush(m_err);
-        }
-        // Nobody reads the results any more (a closed pipe): what is left
-        // would be saved for no one.
-        if (outputGone) ExitWhenNoPass(error == EPIPE ? 141 : 1);
-    }
-
-private:
-    std::mutex m_mutex;
-    std::FILE* m_out;
-    std::FILE* m_err;
-};
 
 }  // namespace
 
@@ -140,29 +224,67 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
-    const auto runOne = [&](size_t index, std::shared_ptr<ConnectionCache>& connections) {
+    const auto runOne = [&](size_t index, Job& job) {
         const std::string& link = links[index];
         try {
+            const LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
+            if (plan.failure) {
+                ++failures;
+                printer.Print(settings.json ? JsonLine(plan, {}, false, {}, *plan.failure, 0) + "\n" : std::string(),
+                              "quillane-get: " + link + ": " + *plan.failure + "\n");
+                return;
+            }
+            if (settings.archive && plan.id && !settings.listThumbnails && settings.archive->Holds(*plan.id)) {
+                printer.Print(settings.json ? JsonLine(plan, {}, true, {}, {}, 0, true) + "\n"
+                                            : "Skipped: youtube " + *plan.id + " is in the archive\n",
+                              std::string());
+                return;
+            }
+            LinkServices services(platform, ledger, job, index, link, settings, printer);
+            if (settings.listThumbnails) {
+                const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
+                std::string errText;
+                for (const ThumbnailAnswer& a : answers)
+                    if (a.status == 0) errText += "quillane-get: " + a.link + ": " + a.error + "\n";
+                if (!errText.empty()) ++failures;
+                printer.Print(settings.json ? ThumbnailJson(plan, answers, errText.empty(), "a picture got no answer", services.Retries()) + "\n"
+                                            : ThumbnailLines(plan, answers),
+                              errText);
+                return;
+            }
+
             ConsoleWindow window(streaming ? out : nullptr, err,
                                  {.stageLines = !settings.json, .progressBar = streaming && settings.progressBar});
-            window.link = Utf8ToString(link);
+            window.link = plan.page ? Utf8ToString(*plan.page) : String();
             window.titleName = settings.titleName;
             window.downloads = settings.downloads;
             window.showLink = settings.showLink;
-            LinkServices services(platform, ledger, connections, index);
-            Button1Click(window, services);
+            window.pictureNotFromPage = !plan.download.pictures.empty();
+            RunDownload(window, services, plan.download);
 
             const DownloadOutcome& outcome = window.Outcome();
+            std::string recordFailure;
+            if (window.Succeeded() && settings.archive && plan.id) {
+                try {
+                    settings.archive->Record(*plan.id);
+                } catch (const std::exception& e) {
+                    recordFailure = e.what();
+                }
+            }
             const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
             std::string outText = window.HeldLines();
             if (settings.json)
-                outText += JsonLine(link, window, file) + "\n";
+                outText += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText(), services.Retries()) + "\n";
             else if (window.Succeeded())
                 outText += file + "\n";
             std::string errText;
             if (!window.Succeeded()) {
                 ++failures;
                 errText = "quillane-get: " + link + ": " + window.FailureText() + "\n";
+            } else if (!recordFailure.empty()) {
+                // Saved, but a later run would save it again.
+                ++failures;
+                errText = "quillane-get: " + link + ": " + recordFailure + "\n";
             }
             printer.Print(outText, errText);
         } catch (const std::exception& e) {
@@ -171,9 +293,8 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
         }
     };
     const auto work = [&] {
-        // The job's kept connections, for all the links it runs.
-        std::shared_ptr<ConnectionCache> connections;
-        for (size_t index; (index = next++) < links.size();) runOne(index, connections);
+        Job job;
+        for (size_t index; (index = next++) < links.size();) runOne(index, job);
     };
 
     if (jobs == 1) {

@@ -2,9 +2,13 @@
 // quillane-get's runs of the Download command: one per link, up to a number
 // of them at once, each exactly as the window runs it.
 
+#include "DownloadArchive.h"
+
 #include "retrieval/Services.h"
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,10 +24,34 @@ struct BatchSettings {
     int jobs = 1;
     /// The transfer bar on `err`; drawn only while one link runs at a time.
     bool progressBar = false;
+    /// A link that names a video (VideoLink.h) fetches that video's watch
+    /// page on pageHost instead of itself, unless exactLink.
+    bool exactLink = false;
+    std::string pageHost = "www.youtube.com";
+    /// A size of ThumbnailSize.h, or "best"; empty: the page's og:image.
+    /// The sizes come from the platform's thumbnail host.
+    std::string size;
+    bool webp = false;
+    /// Tell each size of each video instead of saving anything.
+    bool listThumbnails = false;
+    /// Tries after the first of a request whose failure may pass (Retries.h),
+    /// each announced on `err`; and the wait before each request of a job but
+    /// its first.
+    int retries = 3;
+    std::chrono::milliseconds sleepRequests{0};
+    /// Waits that long; empty: the clock's own sleep.
+    std::function<void(std::chrono::milliseconds)> wait;
+    /// The videos saved before: a link whose id it holds is skipped, and each
+    /// saved link's id is recorded in it. None: nothing is skipped.
+    DownloadArchive* archive = nullptr;
 };
 
 /// Runs the Download command for each link and returns how many failed; a
-/// failure never stops the others. Per link, on `out`: the status lines (not
+/// failure never stops the others. The page a link fetches is its video's
+/// watch page, or the link as given (BatchSettings::exactLink); with a size,
+/// only when the title is needed. A link whose video the archive holds is
+/// skipped ("Skipped: youtube ID is in the archive" on `out`, a success).
+/// Per link, on `out`: the status lines (not
 /// with json), then the full path of the saved file, or with json the link's
 /// object; on `err`, for a failure, "quillane-get: LINK: reason". With one
 /// job the status lines come as the run goes; with more, each link's lines

@@ -1,44 +1,143 @@
 #include "CommandLine.h"
 
+#include "ThumbnailSize.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace quillane {
 
 namespace {
 
-enum class Valued { CaFile, BatchFile, Jobs };
+using Taker = std::optional<std::string> (*)(const std::string& value, CommandLine& out);
 
 struct ValuedOption {
-    Valued which;
     const char* shortName;  // nullptr: none
     const char* longName;
     const char* missing;    // the error for a missing value
+    Taker take;
 };
 
-constexpr ValuedOption kValued[] = {
-    {Valued::BatchFile, "-a", "--batch-file", "--batch-file needs a file"},
-    {Valued::Jobs, "-j", "--jobs", "--jobs needs a number"},
-    {Valued::CaFile, nullptr, "--ca-file", "--ca-file needs a file"},
+struct Flag {
+    const char* shortName;
+    const char* longName;
+    bool CommandLine::*field;
 };
 
-std::optional<std::string> Take(const ValuedOption& option, const std::string& value, CommandLine& out)
+std::optional<int> Number(const std::string& value, int lowest, int highest)
 {
-    if (value.empty()) return option.missing;
-    switch (option.which) {
-    case Valued::CaFile: out.caFile = value; break;
-    case Valued::BatchFile: out.sources.push_back({LinkSource::Kind::BatchFile, value}); break;
-    case Valued::Jobs: {
-        int jobs = 0;
-        const char* end = value.data() + value.size();
-        const auto [at, error] = std::from_chars(value.data(), end, jobs);
-        if (error != std::errc() || at != end || jobs < 1 || jobs > kMaxJobs)
-            return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-        out.jobs = jobs;
-        break;
-    }
-    }
+    int n = 0;
+    const char* end = value.data() + value.size();
+    const auto [at, error] = std::from_chars(value.data(), end, n);
+    if (error != std::errc() || at != end || n < lowest || n > highest) return std::nullopt;
+    return n;
+}
+
+bool IsHostCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+// HOST or HOST:PORT, nothing a link could read as a path, a user or a query.
+bool IsHostAndPort(const std::string& value)
+{
+    const std::size_t colon = value.find(':');
+    const std::string host = value.substr(0, colon);
+    if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostCharacter)) return false;
+    return colon == std::string::npos || Number(value.substr(colon + 1), 1, 65535).has_value();
+}
+
+std::optional<std::string> TakeHost(const char* name, const std::string& value, std::string& field)
+{
+    if (!IsHostAndPort(value)) return std::string(name) + " takes HOST or HOST:PORT, not " + value;
+    field = value;
     return std::nullopt;
 }
+
+// SECONDS: digits, and up to three more after a ".".
+std::optional<std::chrono::milliseconds> Seconds(const std::string& value, int highest)
+{
+    const std::size_t dot = value.find('.');
+    const auto whole = Number(value.substr(0, dot), 0, highest);
+    if (!whole) return std::nullopt;
+    long long ms = *whole * 1000LL;
+    if (dot != std::string::npos) {
+        const std::string fraction = value.substr(dot + 1);
+        if (fraction.empty() || fraction.size() > 3 || !Number(fraction, 0, 999)) return std::nullopt;
+        ms += *Number((fraction + "00").substr(0, 3), 0, 999);
+    }
+    if (ms > highest * 1000LL) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
+constexpr ValuedOption kValued[] = {
+    {"-a", "--batch-file", "--batch-file needs a file",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         out.sources.push_back({LinkSource::Kind::BatchFile, value});
+         return std::nullopt;
+     }},
+    {"-j", "--jobs", "--jobs needs a number",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         const auto jobs = Number(value, 1, kMaxJobs);
+         if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+         out.jobs = *jobs;
+         return std::nullopt;
+     }},
+    {nullptr, "--ca-file", "--ca-file needs a file",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         out.caFile = value;
+         return std::nullopt;
+     }},
+    {nullptr, "--page-host", "--page-host needs a host",
+     [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.pageHost); }},
+    {nullptr, "--thumbnail-host", "--thumbnail-host needs a host",
+     [](const std::string& value, CommandLine& out) {
+         return TakeHost("--thumbnail-host", value, out.thumbnailHost);
+     }},
+    {nullptr, "--size", "--size needs a name",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         if (value != "best" && !FindThumbnailSize(value))
+             return "--size takes maxres, sd, hq, mq, default or best, not " + value;
+         out.size = value;
+         return std::nullopt;
+     }},
+    {nullptr, "--retries", "--retries needs a number",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         const auto retries = Number(value, 0, 100);
+         if (!retries) return "--retries takes a number from 0 to 100, not " + value;
+         out.retries = *retries;
+         return std::nullopt;
+     }},
+    {nullptr, "--sleep-requests", "--sleep-requests needs a number of seconds",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         const auto wait = Seconds(value, 3600);
+         if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
+         out.sleepRequests = *wait;
+         return std::nullopt;
+     }},
+    {nullptr, "--download-archive", "--download-archive needs a file",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         out.downloadArchive = value;
+         return std::nullopt;
+     }},
+    {nullptr, "--format", "--format needs jpg or webp",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
+         out.webp = value == "webp";
+         return std::nullopt;
+     }},
+};
+
+constexpr Flag kFlags[] = {
+    {nullptr, "--title-name", &CommandLine::titleName},
+    {nullptr, "--downloads", &CommandLine::downloads},
+    {nullptr, "--show-link", &CommandLine::showLink},
+    {nullptr, "--json", &CommandLine::json},
+    {nullptr, "--exact-link", &CommandLine::exactLink},
+    {nullptr, "--list-thumbnails", &CommandLine::listThumbnails},
+    {"-h", "--help", &CommandLine::help},
+    {nullptr, "--version", &CommandLine::version},
+};
 
 }  // namespace
 
@@ -55,7 +154,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             optionsEnded = true;
             continue;
         }
-        bool valued = false;
+        bool known = false;
         for (const ValuedOption& option : kValued) {
             const std::string longName = option.longName;
             std::optional<std::string> value;
@@ -69,28 +168,23 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             } else {
                 continue;
             }
-            if (auto error = Take(option, *value, out)) return error;
-            valued = true;
+            if (value->empty()) return option.missing;
+            if (auto error = option.take(*value, out)) return error;
+            known = true;
             break;
         }
-        if (valued) continue;
-        if (a == "--title-name") {
-            out.titleName = true;
-        } else if (a == "--downloads") {
-            out.downloads = true;
-        } else if (a == "--show-link") {
-            out.showLink = true;
-        } else if (a == "--json") {
-            out.json = true;
-        } else if (a == "--help" || a == "-h") {
-            out.help = true;
-        } else if (a == "--version") {
-            out.version = true;
-        } else {
-            return "unknown option " + a;
+        for (const Flag& flag : kFlags) {
+            if (known) break;
+            if (a == flag.longName || (flag.shortName && a == flag.shortName)) {
+                out.*flag.field = true;
+                known = true;
+            }
         }
+        if (!known) return "unknown option " + a;
     }
-    if (out.sources.empty() && !out.help && !out.version) return "no video link given";
+    if (out.help || out.version) return std::nullopt;
+    if (out.sources.empty()) return "no video link given";
+    if (out.webp && out.size.empty() && !out.listThumbnails) return "--format webp needs --size";
     return std::nullopt;
 }
 
@@ -107,9 +201,27 @@ std::string UsageText()
            "      --downloads        save into your Downloads folder (default: the current folder)\n"
            "      --show-link        print the thumbnail link of each video\n"
            "      --ca-file FILE     trust the certificate authorities in FILE (PEM) instead of the system's\n"
+           "      --exact-link       fetch each link as given, not the watch page of the video it names\n"
+           "      --page-host HOST[:PORT]  fetch watch pages from HOST (default www.youtube.com)\n"
+           "      --size NAME        save the picture host's size NAME instead of the page's og:image:\n"
+           "                         maxres (1280x720), sd (640x480), hq (480x360), mq (320x180),\n"
+           "                         default (120x90), or best: the first of them that exists\n"
+           "      --format FORMAT    jpg (default) or webp: the host's pictures of that kind\n"
+           "      --list-thumbnails  tell each size of each video, with its status, bytes and pixels; save nothing\n"
+           "      --thumbnail-host HOST[:PORT]  fetch the sizes from HOST (default i.ytimg.com)\n"
+           "      --retries N        try a request again up to N times (0 to 100, default 3) when it\n"
+           "                         may pass: refused, reset or cut short, or 429, 500, 502, 503, 504\n"
+           "      --sleep-requests SECONDS  wait this long between the requests of one job\n"
+           "      --download-archive FILE  skip videos whose 'youtube ID' line FILE holds; add the line\n"
+           "                         of each video saved\n"
            "  -h, --help             show this text\n"
            "      --version          show the version\n"
            "\n"
+           "A link of the service in any of its forms (youtu.be/ID, /shorts/ID, /live/ID,\n"
+           "/embed/ID, /v/ID, /watch?...v=ID), or a bare 11-character id, fetches the\n"
+           "video's watch page https://www.youtube.com/watch?v=ID; other links are used as given.\n"
+           "With --size the page is fetched only for --title-name; a link without an id fails.\n"
+           "An answer outside 2xx is never saved, whatever its body.\n"
            "Links from the arguments and from batch files are taken in the order given;\n"
            "a batch file's blank lines and lines starting with '#' are skipped.\n"
            "Exit status: 0 when every link was saved, 1 when any link failed, 2 for a\n"

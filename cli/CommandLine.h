@@ -1,6 +1,7 @@
 #pragma once
 // The arguments of quillane-get.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ struct CommandLine {
     bool json = false;       // --json: one JSON object per link instead of the text lines
     int jobs = 1;            // -j N, --jobs N: links at once
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
+    bool exactLink = false;  // --exact-link: fetch each link as given, never its watch page
+    std::string pageHost = "www.youtube.com";  // --page-host HOST[:PORT]: where watch pages are fetched
+    std::string thumbnailHost = "i.ytimg.com"; // --thumbnail-host HOST[:PORT]: where the sizes are fetched
+    std::string size;        // --size NAME: a size of ThumbnailSize.h or "best"; empty: og:image
+    bool webp = false;       // --format webp (or jpg)
+    bool listThumbnails = false;  // --list-thumbnails: tell each size, save nothing
+    int retries = 3;         // --retries N: tries again of a request whose failure may pass
+    std::chrono::milliseconds sleepRequests{0};  // --sleep-requests SECONDS: between a job's requests
+    std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
     bool help = false;
     bool version = false;
 };
@@ -33,7 +43,9 @@ inline constexpr int kMaxJobs = 64;
 /// Parses argv[1..]. Options may stand anywhere; "--" ends them; "-" alone is
 /// a link. An option with a value takes the next argument, or the rest of the
 /// same one: "--ca-file=FILE", "--batch-file=FILE", "--jobs=N", "-aFILE",
-/// "-jN". Returns the error text for an unknown option, a missing or bad
+/// "-jN". A host is letters, digits, "." and "-", with ":PORT" (1 to 65535)
+/// after it or not. --retries takes 0 to 100; --sleep-requests 0 to 3600
+/// seconds, with up to three decimals. --format webp needs --size or --list-thumbnails. Returns the error text for an unknown option, a missing or bad
 /// value, or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 

@@ -83,7 +83,7 @@ void ConsoleWindow::DownloadFailed(std::exception_ptr failure, const DownloadOut
 {
     m_outcome = soFar;
     // Without the marker the cut text is no link, and its failure no reason.
-    if (soFar.thumbnailLink && !soFar.imageMarkerFound) {
+    if (soFar.thumbnailLink && !soFar.imageMarkerFound && !pictureNotFromPage) {
         m_failure = "the page has no og:image (a consent page, an unavailable video, or not a watch page)";
         return;
     }

@@ -50,6 +50,9 @@ public:
 
     String link;
     bool titleName = false, showLink = false, downloads = false;
+    /// The run takes its picture from elsewhere than the page's og:image
+    /// (DownloadPlan::pictures), so a page without one is no failure's reason.
+    bool pictureNotFromPage = false;
 
     bool Succeeded() const { return m_succeeded; }
     /// Why the run failed: the text of the innermost failure, or that the page

@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,26 @@ int main(int argc, char** argv)
     settings.showLink = options.showLink;
     settings.json = options.json;
     settings.jobs = options.jobs;
+    settings.exactLink = options.exactLink;
+    settings.pageHost = options.pageHost;
+    settings.size = options.size;
+    settings.webp = options.webp;
+    settings.listThumbnails = options.listThumbnails;
+    settings.retries = options.retries;
+    settings.sleepRequests = options.sleepRequests;
+    services.thumbnailHost = Utf8ToString(options.thumbnailHost);
     settings.progressBar = IsTerminal(stderr);
+
+    std::optional<DownloadArchive> archive;
+    if (!options.downloadArchive.empty()) {
+        try {
+            archive.emplace(options.downloadArchive);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", options.downloadArchive.c_str(), e.what());
+            return 2;
+        }
+        settings.archive = &*archive;
+    }
 
     const int failures = SaveThumbnails(links, settings, services, stdout, stderr);
     std::fflush(stdout);

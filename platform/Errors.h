@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace quillane {
 
@@ -65,12 +66,24 @@ private:
 /// by the Download command or the preview.
 class EHTTPError : public Exception {
 public:
-    explicit EHTTPError(String message, int status = 0) : Exception(std::move(message)), m_status(status) {}
+    explicit EHTTPError(String message, int status = 0, bool connectionLost = false, std::string retryAfter = {})
+        : Exception(std::move(message)), m_status(status), m_connectionLost(connectionLost),
+          m_retryAfter(std::move(retryAfter))
+    {
+    }
     /// The status of the final answer, or 0 when none arrived.
     int Status() const noexcept { return m_status; }
+    /// The connection was refused, reset, or closed before the answer ended:
+    /// a fault that may pass on a later try.
+    bool ConnectionLost() const noexcept { return m_connectionLost; }
+    /// The Retry-After header of an answer outside 2xx, as received; empty
+    /// when it had none.
+    const std::string& RetryAfter() const noexcept { return m_retryAfter; }
 
 private:
     int m_status;
+    bool m_connectionLost;
+    std::string m_retryAfter;
 };
 
 /// A picture that cannot be read: "JPEG error #%d" with libjpeg's message code

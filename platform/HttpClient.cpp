@@ -452,6 +452,22 @@ WaitEnd WaitForTransfer(Transfer& transfer, TransferState& state, const HttpSett
     }
 }
 
+// The ends of a transfer that a later try may not meet: nobody listening,
+// the connection reset, or closed before the answer was whole.
+bool LostConnection(CURLcode result)
+{
+    switch (result) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Raises whatever made the request fail; returns for a 2xx answer received whole.
 void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* errorText)
 {
@@ -460,10 +476,14 @@ void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* e
     if (end.stalled) throw EHTTPError(u"Connection stalled: nothing received in time", status);
     if (end.result != CURLE_OK) {
         std::string text = errorText[0] ? errorText : Curl().easy_strerror(end.result);
-        throw EHTTPError(Utf8ToString(text), status);
+        throw EHTTPError(Utf8ToString(text), status, LostConnection(end.result));
     }
-    if (!state.finalHeadersDone) throw EHTTPError(u"No answer received");
-    if (state.status < 200 || state.status > 299) throw EHTTPError(Utf8ToString(state.statusLine), state.status);
+    if (!state.finalHeadersDone) throw EHTTPError(u"No answer received", 0, true);
+    if (state.status < 200 || state.status > 299) {
+        const std::vector<std::string> retryAfter = FinalHeaders(state.easy, "Retry-After");
+        throw EHTTPError(Utf8ToString(state.statusLine), state.status, false,
+                         retryAfter.empty() ? std::string() : retryAfter.back());
+    }
 }
 
 }  // namespace
@@ -508,6 +528,7 @@ Bytes HttpClient::Perform(const String& url)
     ThrowIfFailed(state, end, errorText);
 
     m_contentType = std::move(state.contentType);
+    m_status = state.status;
     return std::move(state.body);
 }
 

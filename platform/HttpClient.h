@@ -100,12 +100,15 @@ public:
 
     /// The raw result of the last successful request's Content-Type header.
     const std::string& ContentType() const noexcept { return m_contentType; }
+    /// The 2xx status of the last successful request; 0 before one.
+    int Status() const noexcept { return m_status; }
 
 private:
     Bytes Perform(const String& url);
 
     HttpSettings m_settings;
     std::string m_contentType;
+    int m_status = 0;
 };
 
 }  // namespace quillane

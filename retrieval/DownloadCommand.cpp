@@ -6,6 +6,8 @@
 #include "PageBody.h"
 #include "TransferProgress.h"
 
+#include "platform/Errors.h"
+
 namespace quillane {
 
 namespace {
@@ -34,9 +36,32 @@ void Fail(MainWindowControls& ui)
     ui.ProgressBar1().SetState(ProgressState::pbsError);
 }
 
+// The one answer of a picture to save: the first of the candidates answered
+// with a 2xx; an answer of another status moves on to the next.
+void FetchPicture(Services& services, HttpClient& client, const std::vector<String>& candidates, Bytes& response,
+                  DownloadOutcome& outcome)
+{
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        outcome.thumbnailLink = candidates[i];
+        try {
+            services.Fetch(client, candidates[i], response);
+            return;
+        } catch (const EHTTPError& e) {
+            // A request that got no answer, or a 2xx it could not take whole,
+            // says nothing about whether the next picture exists.
+            if (e.Status() < 300 || i + 1 == candidates.size()) throw;
+        }
+    }
+}
+
 }  // namespace
 
 void Button1Click(MainWindowControls& ui, Services& services)
+{
+    RunDownload(ui, services, DownloadPlan());
+}
+
+void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan& plan)
 {
     ui.SetStateCaption(u"Currently: Attempting to acess link");
     ui.ProgressBar1().SetState(ProgressState::pbsNormal);
@@ -44,31 +69,31 @@ void Button1Click(MainWindowControls& ui, Services& services)
 
     DownloadOutcome outcome;
     try {
-        Bytes page;
-        std::string contentType;
-        {
-            // The page client lives for its one request only.
-            std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
-            ClientField field(ui.FHTTP, *pageClient);
-            pageClient->Get(ui.Edit1Text(), page);
-            contentType = pageClient->ContentType();
-        }
-
-        // What Parse cuts from the page's text, without decoding all of it.
         String thumbnailLink, title;
-        {
+        if (plan.readPage) {
+            Bytes page;
+            std::string contentType;
+            {
+                // The page client lives for its one request only.
+                std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
+                ClientField field(ui.FHTTP, *pageClient);
+                services.Fetch(*pageClient, ui.Edit1Text(), page);
+                contentType = pageClient->ContentType();
+            }
+
+            // What Parse cuts from the page's text, without decoding all of it.
             const PageBody body(page, contentType);
             // The attribute's value as the page means it: "&amp;" between
             // the query's parameters is "&". The title keeps its references.
             thumbnailLink = DecodeCharacterReferences(body.Parse(kImageMarker, kQuote));
             title = body.Parse(kTitleMarker, kQuote);
+            outcome.title = title;
             outcome.imageMarkerFound = body.Holds(kImageMarker);
         }
-        page = Bytes();  // the page is not needed past this point; it may be large
-        outcome.thumbnailLink = thumbnailLink;
-        outcome.title = title;
+        const std::vector<String> pictures = plan.pictures.empty() ? std::vector<String>{thumbnailLink} : plan.pictures;
+        outcome.thumbnailLink = pictures.front();
 
-        if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", thumbnailLink);
+        if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", pictures.front());
         ui.ProgressBar1().SetPosition(30);
 
         const String downloadsFolder = DownloadsFolderPath(services.UserName());
@@ -87,12 +112,13 @@ void Button1Click(MainWindowControls& ui, Services& services)
             fileName = services.ClaimFileName([&] {
                 const String folder = downloadsOption ? downloadsFolder : String();
                 return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
-                                      services.FolderNameLimit(folder), services.FileExistsProbe(folder));
+                                      services.FolderNameLimit(folder), services.FileExistsProbe(folder),
+                                      plan.extension);
             });
             const HeldFileName held(services, fileName);
 
             ui.SetStateCaption(u"Attempting Download");
-            pictureClient->Get(thumbnailLink, response);
+            FetchPicture(services, *pictureClient, pictures, response, outcome);
             services.SaveToFile(response, fileName);
             outcome.file = fileName;
             outcome.bytes = response.size();

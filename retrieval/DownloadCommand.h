@@ -3,7 +3,24 @@
 #include "Controls.h"
 #include "Services.h"
 
+#include <vector>
+
 namespace quillane {
+
+/// How a console front end shapes a run of the Download command; the
+/// defaults are the window's own run.
+struct DownloadPlan {
+    /// Fetch the page of Edit1's link and cut og:image and og:title from it.
+    /// Without the page the title is empty and `pictures` names the picture.
+    bool readPage = true;
+    /// The pictures to try instead of og:image, in order: the first one
+    /// answered with a 2xx is saved. An answer of another status (its body,
+    /// whatever it holds, is never saved) moves on to the next; a request that
+    /// got no answer fails the run at once, as does the last one's answer.
+    std::vector<String> pictures;
+    /// The extension of the file's name, numbered or titled.
+    String extension = u".jpg";
+};
 
 /// The Download command. Reads the link and the options from the controls,
 /// fetches the page, cuts out og:image and og:title, decodes the character
@@ -16,5 +33,12 @@ namespace quillane {
 /// 100 and pbsError, and nothing leaves the command. The run ends by telling
 /// the controls its outcome: DownloadSucceeded or DownloadFailed.
 void Button1Click(MainWindowControls& ui, Services& services);
+
+/// The Download command along `plan`: the same stages, status texts, naming,
+/// claimed names and save as Button1Click, which is RunDownload with the
+/// default plan. The show-link box shows the first picture of the plan when
+/// it names any. DownloadOutcome::thumbnailLink is the picture link saved, or
+/// the last one tried.
+void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan& plan);
 
 }  // namespace quillane

@@ -112,9 +112,9 @@ String SafeTitle(StringView title)
     return safe;
 }
 
-String DefaultFileName(StringView title, const NameLimit& limit)
+String DefaultFileName(StringView title, const NameLimit& limit, StringView extension)
 {
-    return CutToNameLimit(SafeTitle(title), u".jpg", limit) + u".jpg";
+    return CutToNameLimit(SafeTitle(title), extension, limit) + String(extension);
 }
 
 String DownloadsFolderPath(StringView userName)
@@ -124,9 +124,9 @@ String DownloadsFolderPath(StringView userName)
 
 String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOption,
                       StringView downloadsFolderPath, const NameLimit& limit,
-                      const std::function<bool(const String&)>& fileExists)
+                      const std::function<bool(const String&)>& fileExists, StringView extension)
 {
-    String name = DefaultFileName(title, limit);
+    String name = DefaultFileName(title, limit, extension);
     if (!titleNameOption) {
         const String folder = downloadsOption ? String(downloadsFolderPath) : String();
         // Every number is tested, from the top down, so the last free one seen
@@ -137,10 +137,10 @@ String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOpti
             path.resize(folder.size());
             path += u"image";
             path += IntToStr(n);
-            path += u".jpg";
+            path += extension;
             if (!fileExists(path)) lowestFree = n;
         }
-        if (lowestFree != 0) name = u"image" + IntToStr(lowestFree) + u".jpg";
+        if (lowestFree != 0) name = u"image" + IntToStr(lowestFree) + String(extension);
     }
     if (downloadsOption) name = String(downloadsFolderPath) + name;
     return name;

@@ -31,8 +31,9 @@ std::size_t NameLength(StringView name, NameLimit::Unit unit);
 String CutToNameLimit(StringView safeTitle, StringView extension, const NameLimit& limit);
 
 /// Rule 1, shortened to the target folder's limit:
-/// CutToNameLimit(SafeTitle(title), ".jpg", limit) + ".jpg".
-String DefaultFileName(StringView title, const NameLimit& limit);
+/// CutToNameLimit(SafeTitle(title), extension, limit) + extension, where the
+/// extension is ".jpg" or another, such as ".webp".
+String DefaultFileName(StringView title, const NameLimit& limit, StringView extension = u".jpg");
 
 /// "C:\Users\" + userName + "\Downloads\".
 String DownloadsFolderPath(StringView userName);
@@ -42,9 +43,10 @@ String DownloadsFolderPath(StringView userName);
 /// kept; when all are taken the default name stays. The default name is cut
 /// to `limit`, the target folder's (FolderNameLimit); the numbered names are
 /// never cut. With the Downloads option on, the Downloads folder path is put
-/// in front.
+/// in front. Another `extension` than ".jpg" stands in the numbered names and
+/// the title's name alike.
 String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOption,
                       StringView downloadsFolderPath, const NameLimit& limit,
-                      const std::function<bool(const String&)>& fileExists);
+                      const std::function<bool(const String&)>& fileExists, StringView extension = u".jpg");
 
 }  // namespace quillane

@@ -18,6 +18,10 @@ public:
 
     /// A new client with default settings, for one request.
     virtual std::unique_ptr<HttpClient> NewHttpClient() = 0;
+    /// Runs one request of the command with `client`, as client.Get does. A
+    /// front end may wait before it, or try it again after a failure that may
+    /// pass (the same request, byte for byte); the default asks once.
+    virtual void Fetch(HttpClient& client, const String& url, Bytes& body) { client.Get(url, body); }
     /// The current account's name; raises EOSError when the system refuses it.
     virtual String UserName() = 0;
     /// True only for an existing file, not a folder.

@@ -4,22 +4,33 @@
 //   bench-batch-standin COUNT PAGE_BYTES PICTURE_BYTES FOLDER [close]
 //
 // Writes the stand-in's authority to FOLDER/ca.pem and COUNT links, one a
-// line, to FOLDER/links.txt; then prints "ready" and serves until its
-// standard input closes, when it prints the requests and connections it
-// served to standard error. Video <id> (v0001 ...) has a watch page of
-// PAGE_BYTES whose og tags, at its very end, link its own picture and name
-// its own title; all pictures are the same thumbnail of PICTURE_BYTES.
+// line, to FOLDER/links.txt, and the same videos' ids, one a line, to
+// FOLDER/ids.txt; then prints "ready" and serves until its standard input
+// closes, when it prints the requests and connections it served to standard
+// error. Video <id> (v0000000001 ...) has a watch page of PAGE_BYTES whose og
+// tags, at its very end, link its own picture and name its own title; all
+// pictures are the same thumbnail of PICTURE_BYTES.
+//
+// As the picture host, it has every size of every video (/vi/<id>/<size>.jpg,
+// the largest the thumbnail above, and /vi_webp/<id>/<size>.webp), except
+// that video nomaxres000 lacks maxresdefault: that answers 404 with a grey
+// JPEG, as the real host does. As the short-link host, /<id>?si=... answers
+// with a redirect to the watch page. Video ratelimited's page answers 429
+// with "Retry-After: 1" to every second request.
 // Connections are kept alive, as the video service does, unless "close" is
 // given: then every connection carries one request.
 #include "Inputs.h"
 
 #include "support/HttpsStandIn.h"
+#include "support/TestPictures.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -45,8 +56,8 @@ int main(int argc, char** argv)
     HttpsStandIn standIn(options);
     std::ofstream(folder + "/ca.pem") << HttpsStandIn::CaPem();
 
-    // One page for every video: the id "v0000" is written over where it stands.
-    const std::string placeholder = "v0000";
+    // One page for every video: the id "v0000000000" is written over where it stands.
+    const std::string placeholder = "v0000000000";
     const std::string page = MakePage(pageBytes, PageEncoding::Utf8,
                                       standIn.Origin() + "/vi/" + placeholder + "/maxresdefault.jpg",
                                       "Bench video " + placeholder);
@@ -57,9 +68,51 @@ int main(int argc, char** argv)
     picture.headers = {{"Content-Type", "image/jpeg"}};
     picture.body = PaddedJpeg(MakeThumbnail(1280, 720), pictureBytes);
 
+    struct Size {
+        std::string file;
+        StandInResponse jpeg, webp;
+    };
+    std::vector<Size> sizes;
+    for (const auto& [file, w, h] : {std::tuple{"maxresdefault", 1280, 720}, {"sddefault", 640, 480},
+                                     {"hqdefault", 480, 360}, {"mqdefault", 320, 180}, {"default", 120, 90}}) {
+        Size size{file, picture, {}};
+        if (size.file != "maxresdefault") size.jpeg.body = MakeThumbnail(w, h);
+        size.webp.headers = {{"Content-Type", "image/webp"}};
+        size.webp.body = quillane::test::MakeWebpHeader(w, h, quillane::test::WebpChunk::Lossy);
+        sizes.push_back(std::move(size));
+    }
+    StandInResponse grey;
+    grey.statusLine = "HTTP/1.1 404 Not Found";
+    grey.headers = {{"Content-Type", "image/jpeg"}};
+    grey.body = MakeThumbnail(120, 90);
+    std::atomic<int> limited{0};
+
     standIn.ServeOthers([&](const std::string& target) -> std::optional<StandInResponse> {
         const std::string watch = "/watch?v=";
-        if (target.rfind("/vi/", 0) == 0) return picture;
+        const auto endsWith = [&](const std::string& end) {
+            return target.size() >= end.size() && target.compare(target.size() - end.size(), end.size(), end) == 0;
+        };
+        for (const Size& size : sizes) {
+            const bool jpeg = target.rfind("/vi/", 0) == 0 && endsWith("/" + size.file + ".jpg");
+            const bool webp = target.rfind("/vi_webp/", 0) == 0 && endsWith("/" + size.file + ".webp");
+            if (jpeg && size.file == "maxresdefault" && target.find("/nomaxres000/") != std::string::npos) return grey;
+            if (jpeg) return size.jpeg;
+            if (webp) return size.webp;
+        }
+        if (target.rfind("/vi", 0) == 0) return std::nullopt;
+        if (target.size() > 13 && target[12] == '?' && target.rfind(watch, 0) != 0) {
+            StandInResponse redirect;
+            redirect.statusLine = "HTTP/1.1 303 See Other";
+            redirect.headers = {{"Location", standIn.Origin() + watch + target.substr(1, 11) + "&feature=youtu.be"}};
+            return redirect;
+        }
+        if (target == watch + "ratelimited" && limited++ % 2 == 0) {
+            StandInResponse busy;
+            busy.statusLine = "HTTP/1.1 429 Too Many Requests";
+            busy.headers = {{"Retry-After", "1"}, {"Content-Type", "text/html"}};
+            busy.body = "<html>slow down</html>";
+            return busy;
+        }
         if (target.rfind(watch, 0) != 0 || target.size() != watch.size() + placeholder.size()) return std::nullopt;
         StandInResponse r;
         r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
@@ -70,10 +123,12 @@ int main(int argc, char** argv)
 
     {
         std::ofstream links(folder + "/links.txt");
+        std::ofstream ids(folder + "/ids.txt");
         for (int n = 1; n <= count; ++n) {
             char id[16];
-            std::snprintf(id, sizeof id, "v%04d", n);
+            std::snprintf(id, sizeof id, "v%010d", n);
             links << standIn.Origin() << "/watch?v=" << id << "\n";
+            ids << id << "\n";
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <stdexcept>
 
@@ -26,6 +27,14 @@ struct ArgsCase {
     std::string caFile = {};
     int jobs = 1;
     bool json = false;
+    bool exactLink = false;
+    std::string pageHost = "www.youtube.com";
+    std::string size = {};
+    bool webp = false;
+    std::string thumbnailHost = "i.ytimg.com";
+    bool listThumbnails = false;
+    int retries = 3;
+    std::chrono::milliseconds sleepRequests{0};
 };
 
 // Rows print as their names in test listings.
@@ -46,6 +55,14 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(parsed.caFile, c.caFile);
     EXPECT_EQ(parsed.jobs, c.jobs);
     EXPECT_EQ(parsed.json, c.json);
+    EXPECT_EQ(parsed.exactLink, c.exactLink);
+    EXPECT_EQ(parsed.pageHost, c.pageHost);
+    EXPECT_EQ(parsed.size, c.size);
+    EXPECT_EQ(parsed.webp, c.webp);
+    EXPECT_EQ(parsed.thumbnailHost, c.thumbnailHost);
+    EXPECT_EQ(parsed.listThumbnails, c.listThumbnails);
+    EXPECT_EQ(parsed.retries, c.retries);
+    EXPECT_EQ(parsed.sleepRequests, c.sleepRequests);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,7 +92,42 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "JobsTooMany", .args = {"--jobs", "65", "a"}, .error = "--jobs takes a number from 1 to 64, not 65"},
         ArgsCase{.name = "JobsNotANumber", .args = {"--jobs=4x", "a"}, .error = "--jobs takes a number from 1 to 64, not 4x"},
         ArgsCase{.name = "JobsWithoutValue", .args = {"a", "--jobs"}, .error = "--jobs needs a number"},
-        ArgsCase{.name = "Json", .args = {"--json", "a"}, .sources = {L("a")}, .json = true}),
+        ArgsCase{.name = "Json", .args = {"--json", "a"}, .sources = {L("a")}, .json = true},
+        ArgsCase{.name = "ExactLink", .args = {"--exact-link", "a"}, .sources = {L("a")}, .exactLink = true},
+        ArgsCase{.name = "PageHostWithPort", .args = {"--page-host", "localhost:8443", "a"}, .sources = {L("a")},
+                 .pageHost = "localhost:8443"},
+        ArgsCase{.name = "PageHostJoined", .args = {"--page-host=mirror.example", "a"}, .sources = {L("a")},
+                 .pageHost = "mirror.example"},
+        ArgsCase{.name = "PageHostWithAPath", .args = {"--page-host=h/x", "a"},
+                 .error = "--page-host takes HOST or HOST:PORT, not h/x"},
+        ArgsCase{.name = "PageHostWithBadPort", .args = {"--page-host=h:0", "a"},
+                 .error = "--page-host takes HOST or HOST:PORT, not h:0"},
+        ArgsCase{.name = "SizeBest", .args = {"--size", "best", "a"}, .sources = {L("a")}, .size = "best"},
+        ArgsCase{.name = "SizeJoined", .args = {"--size=default", "a"}, .sources = {L("a")}, .size = "default"},
+        ArgsCase{.name = "SizeUnknown", .args = {"--size", "hd", "a"},
+                 .error = "--size takes maxres, sd, hq, mq, default or best, not hd"},
+        ArgsCase{.name = "WebpWithSize", .args = {"--format", "webp", "--size", "sd", "a"}, .sources = {L("a")},
+                 .size = "sd", .webp = true},
+        ArgsCase{.name = "WebpWithoutSize", .args = {"--format=webp", "a"}, .error = "--format webp needs --size"},
+        ArgsCase{.name = "FormatUnknown", .args = {"--format", "png", "a"}, .error = "--format takes jpg or webp, not png"},
+        ArgsCase{.name = "ListWebp", .args = {"--list-thumbnails", "--format", "webp", "a"}, .sources = {L("a")},
+                 .webp = true, .listThumbnails = true},
+        ArgsCase{.name = "ThumbnailHost", .args = {"--thumbnail-host", "127.0.0.1:9", "a"}, .sources = {L("a")},
+                 .thumbnailHost = "127.0.0.1:9"},
+        ArgsCase{.name = "NoRetries", .args = {"--retries", "0", "a"}, .sources = {L("a")}, .retries = 0},
+        ArgsCase{.name = "RetriesTooMany", .args = {"--retries=101", "a"},
+                 .error = "--retries takes a number from 0 to 100, not 101"},
+        ArgsCase{.name = "SleepWholeSeconds", .args = {"--sleep-requests", "2", "a"}, .sources = {L("a")},
+                 .sleepRequests = std::chrono::seconds(2)},
+        ArgsCase{.name = "SleepFraction", .args = {"--sleep-requests=0.25", "a"}, .sources = {L("a")},
+                 .sleepRequests = std::chrono::milliseconds(250)},
+        ArgsCase{.name = "SleepTooFine", .args = {"--sleep-requests=0.0001", "a"},
+                 .error = "--sleep-requests takes seconds from 0 to 3600, not 0.0001"},
+        ArgsCase{.name = "SleepTooLong", .args = {"--sleep-requests=3600.5", "a"},
+                 .error = "--sleep-requests takes seconds from 0 to 3600, not 3600.5"},
+        ArgsCase{.name = "SleepNegative", .args = {"--sleep-requests=-1", "a"},
+                 .error = "--sleep-requests takes seconds from 0 to 3600, not -1"},
+        ArgsCase{.name = "BareIdAfterDashDash", .args = {"--", "-wtIMTCHWuI"}, .sources = {L("-wtIMTCHWuI")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every option the usage text names stands at the start of its own line, so
@@ -84,7 +136,9 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
 {
     const std::string usage = UsageText();
     for (const char* line : {"\n  -a, --batch-file FILE  ", "\n  -j, --jobs N  ", "\n      --json  ", "\n      --title-name  ",
-                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ",
+                             "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ", "\n      --size NAME  ", "\n      --format FORMAT  ",
+                             "\n      --list-thumbnails  ", "\n      --thumbnail-host HOST[:PORT]  ",
+                             "\n      --retries N  ", "\n      --sleep-requests SECONDS  ", "\n      --download-archive FILE  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }

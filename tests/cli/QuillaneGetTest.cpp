@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -289,12 +290,188 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     // The file's path as JSON writes it: each backslash of a Windows path doubled.
     std::string file;
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"ok\":true,\"file\":\"" + file +
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
-                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"error\":null}" + kEol +
-                         "{\"link\":\"" + LinkOf("gone") + "\",\"ok\":false,\"file\":null,\"title\":null,"
-                         "\"thumbnail_link\":null,\"bytes\":null,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
+                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol +
+                         "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
+                         "\",\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
+                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
+}
+
+// The stand-in plays the page host through --page-host, and the short-link
+// host too: it answers the Share link's own path with a redirect, as youtu.be
+// does, which the request form never follows.
+TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
+{
+    const std::string id = "dQw4w9WgXcQ";
+    AddVideo(id, "Shared");
+    test::StandInResponse redirect;
+    redirect.statusLine = "HTTP/1.1 303 See Other";
+    redirect.headers = {{"Location", LinkOf(id)}};
+    server.Serve("/" + id + "?si=H2kZ4bW0lCq1xYtE", redirect);
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+
+    RunResult r = RunQuillaneGet(folder.Path(),
+                                 Args({"--json", "--page-host", pageHost, "https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"link\":\"https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE\",\"id\":\"" + id +
+                              "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,",
+                          0),
+              0u)
+        << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures[id]);
+
+    // The same path fetched as given meets the redirect, and fails on it.
+    const std::string asGiven = server.Origin() + "/" + id + "?si=H2kZ4bW0lCq1xYtE";
+    r = RunQuillaneGet(folder.Path(), Args({"--exact-link", asGiven}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + asGiven + ": HTTP/1.1 303 See Other" + kEol);
+
+    // A bare id is no link at all when taken as given.
+    const size_t requests = server.RequestCount();
+    r = RunQuillaneGet(folder.Path(), Args({"--exact-link", "--", id}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + id + ": Link has no host" + kEol);
+    EXPECT_EQ(server.RequestCount(), requests);
+}
+
+// A path as JSON writes it: each backslash of a Windows path doubled.
+std::string JsonPath(const std::string& path)
+{
+    std::string json;
+    for (char c : path) json += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return json;
+}
+
+// The picture host as the stand-in plays it through --thumbnail-host: the
+// sizes a video lacks answer 404 with a grey JPEG, as the real host does.
+class QuillaneGetSizes : public QuillaneGetBatch {
+protected:
+    void SetUp() override
+    {
+        QuillaneGetBatch::SetUp();
+        AddVideo(kId, "Sized");
+        placeholder = test::MakeJpeg(120, 90);
+        for (const char* file : {"maxresdefault", "sddefault", "hqdefault", "mqdefault", "default"}) {
+            Missing("/vi/" + std::string(kId) + "/" + file + ".jpg");
+            Missing("/vi_webp/" + std::string(kId) + "/" + file + ".webp");
+        }
+    }
+    void Missing(const std::string& target)
+    {
+        test::StandInResponse r;
+        r.statusLine = "HTTP/1.1 404 Not Found";
+        r.headers = {{"Content-Type", "image/jpeg"}};
+        r.body = placeholder;
+        server.Serve(target, r);
+    }
+    std::vector<std::string> SizeArgs(std::vector<std::string> more) const
+    {
+        more.insert(more.begin(), {"--thumbnail-host", Host(), "--page-host", Host()});
+        return Args(more);
+    }
+    std::string Host() const { return "localhost:" + std::to_string(server.Port()); }
+    std::string Picture(const std::string& path) const { return server.Origin() + path; }
+    size_t PageRequests() const
+    {
+        const std::vector<std::string> requests = server.RawRequests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const std::string& r) { return r.rfind("GET /watch", 0) == 0; });
+    }
+
+    static constexpr const char* kId = "aqz-KE-bpKQ";
+    std::string placeholder;
+};
+
+TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
+{
+    const std::string sd = test::MakeJpeg(64, 48);
+    server.ServeBytes("/vi/" + std::string(kId) + "/sddefault.jpg", sd);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--json", "--size", "best", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
+                         "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
+                         "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
+                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
+    EXPECT_EQ(PageRequests(), 0u);
+    EXPECT_EQ(server.RequestCount(), 2u);  // maxres, then sd
+}
+
+TEST_F(QuillaneGetSizes, AMissingSizeIsNeverSavedWhateverItsBody)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "maxres", "https://youtu.be/" + std::string(kId)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: https://youtu.be/" + std::string(kId) + ": HTTP/1.1 404 Not Found" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    // Nothing answered 2xx: best fails on the last answer, and saves nothing either.
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "best", kId}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+TEST_F(QuillaneGetSizes, TitleNameFetchesThePageForTheTitleOnly)
+{
+    const std::string hq = test::MakeJpeg(48, 36);
+    server.ServeBytes("/vi/" + std::string(kId) + "/hqdefault.jpg", hq);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "hq", "--title-name", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "Sized.jpg"), hq);
+    EXPECT_EQ(PageRequests(), 1u);
+}
+
+TEST_F(QuillaneGetSizes, ALinkWithoutAnIdFailsWithoutARequest)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "best", LinkOf(kId)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf(kId) + ": no video id in the link" + kEol);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(QuillaneGetSizes, WebpIsSavedUnderItsOwnExtensionAndNumbers)
+{
+    test::WriteWholeFile(folder / "image1.webp", "taken");
+    test::WriteWholeFile(folder / "image2.jpg", "a JPEG's number does not count");
+    const std::string webp = test::MakeWebpHeader(480, 360, test::WebpChunk::Lossy);
+    server.ServeBytes("/vi_webp/" + std::string(kId) + "/hqdefault.webp", webp, "image/webp");
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--format", "webp", "--size", "best", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image2.webp"), webp);
+
+    // A body that is no WebP is saved, and then fails, as a JPEG's would.
+    server.ServeBytes("/vi_webp/" + std::string(kId) + "/hqdefault.webp", "<html>", "image/webp");
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--format", "webp", "--size", "hq", kId}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + ": Not a WebP picture" + kEol);
+}
+
+TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
+{
+    const std::string maxres = test::MakeJpeg(1280, 720);
+    server.ServeBytes("/vi/" + std::string(kId) + "/maxresdefault.jpg", maxres);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "--json", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string expected = "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId + "\",\"ok\":true,\"thumbnails\":[";
+    const char* sizes[][2] = {{"maxres", "maxresdefault"}, {"sd", "sddefault"}, {"hq", "hqdefault"}, {"mq", "mqdefault"},
+                              {"default", "default"}};
+    for (const auto& [name, file] : sizes) {
+        const bool found = std::string(name) == "maxres";
+        expected += std::string(found ? "" : ",") + "{\"size\":\"" + name + "\",\"link\":\"" +
+                    Picture("/vi/" + std::string(kId) + "/" + file + ".jpg") + "\",\"status\":" + (found ? "200" : "404") +
+                    ",\"bytes\":" + (found ? std::to_string(maxres.size()) : "null") +
+                    ",\"width\":" + (found ? "1280" : "null") + ",\"height\":" + (found ? "720" : "null") +
+                    ",\"error\":" + (found ? "null" : "\"HTTP/1.1 404 Not Found\"") + "}";
+    }
+    EXPECT_EQ(r.out, expected + "],\"retries\":0,\"error\":null}" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "--format", "webp", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("  hq       404          -          -  " + Picture("/vi_webp/" + std::string(kId) + "/hqdefault.webp")),
+              std::string::npos)
+        << r.out;
 }
 
 TEST_F(QuillaneGetBatch, EscapedThumbnailLinkIsRequestedAsThePageMeansIt)
@@ -354,6 +531,104 @@ TEST_F(QuillaneGetBatch, PageWithoutOgImageIsReportedSo)
     EXPECT_NE(r.out.find(",\"error\":\"" + reason + "\"}"), std::string::npos) << r.out;
     EXPECT_TRUE(Entries().empty());
     EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+// The stand-in asks to come back at once (Retry-After: 0), so that no test
+// waits on the clock.
+TEST_F(QuillaneGetBatch, BusyAnswersAreTriedAgainAsRetryAfterSays)
+{
+    const std::string picture = test::MakeJpeg(20, 10);
+    server.ServeBytes("/vi/busy/maxresdefault.jpg", picture);
+    std::atomic<int> asked{0};
+    std::atomic<int> busyFor{1};
+    std::atomic<bool> rateLimited{false};
+    server.ServeOthers([&](const std::string& target) -> std::optional<test::StandInResponse> {
+        if (target != "/watch?v=busy") return std::nullopt;
+        test::StandInResponse r;
+        if (asked++ < busyFor) {
+            r.statusLine = rateLimited ? "HTTP/1.1 429 Too Many Requests" : "HTTP/1.1 503 Service Unavailable";
+            r.headers = {{"Retry-After", "0"}};
+            return r;
+        }
+        r.headers = {{"Content-Type", "text/html"}};
+        r.body = "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/busy/maxresdefault.jpg\">";
+        return r;
+    });
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("busy")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("busy") + ": retry 1 of 3 in 0 s: HTTP/1.1 503 Service Unavailable" + kEol);
+    EXPECT_NE(r.out.find(",\"skipped\":false,\"retries\":1,\"error\":null}"), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
+
+    // Busy for longer than the retries last: the last answer is the failure.
+    asked = 0;
+    busyFor = 10;
+    rateLimited = true;
+    r = RunQuillaneGet(folder.Path(), Args({"--retries", "2", LinkOf("busy")}));
+    EXPECT_EQ(r.status, 1);
+    const std::string prefix = "quillane-get: " + LinkOf("busy") + ": ";
+    EXPECT_EQ(r.err, prefix + "retry 1 of 2 in 0 s: HTTP/1.1 429 Too Many Requests" + kEol + prefix +
+                         "retry 2 of 2 in 0 s: HTTP/1.1 429 Too Many Requests" + kEol + prefix +
+                         "HTTP/1.1 429 Too Many Requests" + kEol);
+    EXPECT_EQ(asked, 3);
+
+    // No retries: today's single request.
+    asked = 0;
+    r = RunQuillaneGet(folder.Path(), Args({"--retries", "0", LinkOf("busy")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, prefix + "HTTP/1.1 429 Too Many Requests" + kEol);
+    EXPECT_EQ(asked, 1);
+}
+
+// The archive shared with other tools: their lines and ours in one file.
+TEST_F(QuillaneGetBatch, ArchiveSkipsWhatWasSavedAndRecordsWhatIsSaved)
+{
+    const std::vector<std::string> ids = {"dQw4w9WgXcQ", "aqz-KE-bpKQ", "jfKfPfyJRdk"};
+    for (const std::string& id : ids) AddVideo(id, id);
+    test::WriteWholeFile(folder / "archive.txt", "youtube dQw4w9WgXcQ\r\nvimeo 12345\n");
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+    std::vector<std::string> args = {"--json", "-j", "2", "--page-host", pageHost, "--download-archive", "archive.txt"};
+    for (const std::string& id : ids) args.push_back("https://youtu.be/" + id);
+    args.push_back(LinkOf("plain"));  // no id: never skipped nor recorded
+    AddVideo("plain", "plain");
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("{\"link\":\"https://youtu.be/dQw4w9WgXcQ\",\"id\":\"dQw4w9WgXcQ\",\"page\":\"" +
+                         LinkOf("dQw4w9WgXcQ") + "\",\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
+                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":true,\"retries\":0,\"error\":null}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Entries().size(), 4u);  // the archive and three pictures
+    const std::string archive = test::ReadWholeFile(folder / "archive.txt");
+    EXPECT_EQ(archive.rfind("youtube dQw4w9WgXcQ\r\nvimeo 12345\n", 0), 0u) << archive;
+    const std::vector<std::string> lines = Lines(archive.substr(std::string("youtube dQw4w9WgXcQ\r\nvimeo 12345\n").size()));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()),
+              (std::set<std::string>{"youtube aqz-KE-bpKQ", "youtube jfKfPfyJRdk"}));
+    EXPECT_EQ(lines.size(), 2u);
+
+    // A second run finds everything recorded, and asks for nothing of it.
+    const size_t requests = server.RequestCount();
+    r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--download-archive", "archive.txt",
+                                            "https://youtu.be/aqz-KE-bpKQ", "jfKfPfyJRdk"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Skipped: youtube aqz-KE-bpKQ is in the archive" + kEol +
+                         "Skipped: youtube jfKfPfyJRdk is in the archive" + kEol);
+    EXPECT_EQ(server.RequestCount(), requests);
+}
+
+TEST_F(QuillaneGetBatch, MissingArchiveIsCreatedAndAFailedSaveNotRecorded)
+{
+    const std::string id = "dQw4w9WgXcQ";
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--download-archive", "new.txt", id}));
+    EXPECT_EQ(r.status, 1);  // the page is not there
+    EXPECT_FALSE(test::HostFileExists(folder / "new.txt"));
+    AddVideo(id, id);
+    r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--download-archive", "new.txt", id}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "new.txt"), "youtube " + id + "\n");
 }
 
 #ifndef _WIN32

@@ -538,6 +538,7 @@ TEST_P(CertificateTest, RefusesTheServer)
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Status(), 0);
+    EXPECT_FALSE(error->ConnectionLost());  // a refused certificate stays refused
     EXPECT_EQ(body, kUntouched);
     EXPECT_EQ(server.RequestCount(), 0u);
 }
@@ -641,6 +642,7 @@ TEST_F(HttpClientTest, RefusedConnectionFails)
 
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Status(), 0);
+    EXPECT_TRUE(error->ConnectionLost());
     EXPECT_EQ(body, kUntouched);
 }
 
@@ -851,4 +853,53 @@ TEST_F(HttpClientTest, GetTextOfAWatchPage)
 }
 
 }  // namespace
+struct PassingRow {
+    const char* name;
+    StandInResponse response;
+    bool connectionLost;
+    const char* retryAfter;
+};
+
+void PrintTo(const PassingRow& r, std::ostream* os) { *os << r.name; }
+
+class PassingFaultTest : public HttpClientTest, public ::testing::WithParamInterface<PassingRow> {};
+
+// What a caller needs to tell a fault that may pass from one that stays.
+TEST_P(PassingFaultTest, TellsALostConnectionAndRetryAfter)
+{
+    HttpsStandIn server;
+    server.Serve("/p", GetParam().response);
+    HttpClient client(ShortStall());
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/p", body);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->ConnectionLost(), GetParam().connectionLost) << error->what();
+    EXPECT_EQ(error->RetryAfter(), GetParam().retryAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PassingFaultTest,
+    ::testing::Values(
+        PassingRow{"reset_in_the_body", [] {
+                       StandInResponse r = Broken(std::string(4000, 'x'), Framing::ContentLength, 100);
+                       r.resetAtCut = true;
+                       return r;
+                   }(), true, ""},
+        PassingRow{"closed_before_the_body_ended", Broken(std::string(4000, 'x'), Framing::ContentLength, 100), true, ""},
+        PassingRow{"closed_before_any_answer", [] {
+                       StandInResponse r;
+                       r.raw = "";
+                       return r;
+                   }(), true, ""},
+        PassingRow{"busy_with_retry_after", Answer("HTTP/1.1 503 Service Unavailable", "later", {{"Retry-After", "7"}}),
+                   false, "7"},
+        PassingRow{"rate_limit_with_a_date",
+                   Answer("HTTP/1.1 429 Too Many Requests", "", {{"Retry-After", "Wed, 21 Oct 2015 07:28:00 GMT"}}), false,
+                   "Wed, 21 Oct 2015 07:28:00 GMT"},
+        PassingRow{"not_found", Answer("HTTP/1.1 404 Not Found", "gone"), false, ""},
+        PassingRow{"stalled", Stalling(2s, 0, 0ms), false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace quillane

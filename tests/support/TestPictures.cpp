@@ -83,3 +83,48 @@ std::string EncodeJpeg(int w, int h, const unsigned char* rgb, int quality)
 }
 
 }  // namespace quillane::test
+
+namespace quillane::test {
+
+namespace {
+
+void PutLittle(std::string& out, unsigned value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+}  // namespace
+
+std::string MakeWebpHeader(int w, int h, WebpChunk chunk)
+{
+    std::string data;
+    const char* fourCc = "VP8 ";
+    switch (chunk) {
+    case WebpChunk::Lossy:
+        data = std::string("\x10\x02\x00\x9D\x01\x2A", 6);  // a key frame's tag and the start code
+        PutLittle(data, static_cast<unsigned>(w), 2);
+        PutLittle(data, static_cast<unsigned>(h), 2);
+        break;
+    case WebpChunk::Lossless:
+        fourCc = "VP8L";
+        data = "\x2F";
+        PutLittle(data, static_cast<unsigned>(w - 1) | static_cast<unsigned>(h - 1) << 14, 4);
+        break;
+    case WebpChunk::Extended:
+        fourCc = "VP8X";
+        PutLittle(data, 0, 4);
+        PutLittle(data, static_cast<unsigned>(w - 1), 3);
+        PutLittle(data, static_cast<unsigned>(h - 1), 3);
+        break;
+    }
+    data.append(32, '\x55');
+    if (data.size() % 2) data += '\0';
+    std::string file = "RIFF";
+    PutLittle(file, static_cast<unsigned>(4 + 8 + data.size()), 4);
+    file += "WEBP";
+    file += fourCc;
+    PutLittle(file, static_cast<unsigned>(data.size()), 4);
+    return file + data;
+}
+
+}  // namespace quillane::test

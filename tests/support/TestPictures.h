@@ -15,3 +15,14 @@ std::string MakeJpeg(int w, int h);
 std::string EncodeJpeg(int w, int h, const unsigned char* rgb, int quality = 90);
 
 }  // namespace quillane::test
+
+namespace quillane::test {
+
+enum class WebpChunk { Lossy, Lossless, Extended };
+
+/// A WebP file of w x h pixels (1 to 16383 each) whose first chunk is of the
+/// given kind (VP8, VP8L, VP8X), with a correct header and RIFF sizes; the
+/// picture data after the header is filler, which no decoder would accept.
+std::string MakeWebpHeader(int w, int h, WebpChunk chunk);
+
+}  // namespace quillane::test

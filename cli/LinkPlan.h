@@ -1,0 +1,39 @@
+#pragma once
+// What one link of a quillane-get run fetches and saves.
+
+#include "Batch.h"
+#include "ThumbnailSize.h"
+
+#include "retrieval/DownloadCommand.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillane {
+
+struct LinkPlan {
+    std::string link;
+    /// The video the link names (VideoLink.h).
+    std::optional<std::string> id;
+    /// The page the run fetches: the video's watch page, or the link as
+    /// given; nothing when no page is needed.
+    std::optional<std::string> page;
+    /// The run of the Download command; its pictures are the sizes below.
+    DownloadPlan download;
+    std::vector<ThumbnailSize> sizes;
+    /// Why the link cannot run at all: "no video id in the link".
+    std::optional<std::string> failure;
+};
+
+/// The plan of `link`: with a size, the pictures of that size (every size,
+/// largest first, for "best") on `thumbnailHost`, the page only with the
+/// title name, and a failure for a link without an id; with the listing, the
+/// sizes alone.
+LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::string_view thumbnailHost);
+
+/// The --size name of the picture a run saved or tried last, "og" for the
+/// page's og:image.
+std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink);
+
+}  // namespace quillane

@@ -1,0 +1,39 @@
+#pragma once
+// quillane-get --list-thumbnails: what the picture host has of each video.
+
+#include "LinkPlan.h"
+
+#include "retrieval/PictureHeader.h"
+#include "retrieval/Services.h"
+
+#include <string>
+#include <vector>
+
+namespace quillane {
+
+struct ThumbnailAnswer {
+    ThumbnailSize size{};
+    std::string link;
+    /// The answer's status; 0 when the request got none, `error` then says why.
+    int status = 0;
+    /// The status line of an answer outside 2xx, or why there was none.
+    std::string error;
+    /// Of a 2xx answer: its body's length and the pixel size its header declares.
+    std::optional<std::size_t> bytes;
+    std::optional<PixelSize> pixels;
+};
+
+/// Asks for each picture of the plan in turn, with a client of `services`
+/// each, the request form unchanged; nothing is saved.
+std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services);
+
+/// The answers as text: a line with the link, then per size its name, status,
+/// bytes, pixels ("-" for what is unknown) and link.
+std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers);
+
+/// {"link":...,"id":...,"ok":...,"thumbnails":[{"size":...,"link":...,"status":...,"bytes":...,
+/// "width":...,"height":...,"error":...},...],"retries":...,"error":...}
+std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers, bool ok,
+                          const std::string& error, int retries);
+
+}  // namespace quillane

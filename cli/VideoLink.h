@@ -1,0 +1,28 @@
+#pragma once
+// The links the video service hands out, and the one page each of them means.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillane {
+
+/// Exactly 11 characters, each of A-Z a-z 0-9 "-" "_".
+bool IsVideoId(std::string_view text);
+
+/// The video id a link names, or nothing. A bare id is one. Otherwise the
+/// link is "http://", "https://" or no scheme, then one of the hosts
+/// youtube.com, www.youtube.com, m.youtube.com, music.youtube.com,
+/// www.youtube-nocookie.com or youtu.be (any case, no port, no user), then:
+/// on youtu.be "/ID"; elsewhere "/shorts/ID", "/live/ID", "/embed/ID" or
+/// "/v/ID" (a "/" after the id allowed), or "/watch" with a parameter "v=ID"
+/// anywhere in its query. A query or "#..." may follow each form. Anything
+/// else (a playlist, a channel, an id of 10 or 12 characters, another host)
+/// names none.
+std::optional<std::string> VideoIdOfLink(std::string_view link);
+
+/// "https://" + pageHost + "/watch?v=" + id: the form the page server answers
+/// without a redirect.
+std::string WatchPageLink(std::string_view pageHost, std::string_view id);
+
+}  // namespace quillane

@@ -1,0 +1,73 @@
+#include "cli/VideoLink.h"
+
+#include <gtest/gtest.h>
+
+namespace quillane {
+namespace {
+
+struct LinkCase {
+    const char* name;
+    const char* link;
+    std::optional<std::string> id;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class VideoIdOfLinkTable : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(VideoIdOfLinkTable, FindsTheIdOfEachFormAndOnlyThose)
+{
+    EXPECT_EQ(VideoIdOfLink(GetParam().link), GetParam().id);
+}
+
+// The links as the service's buttons and address bars hand them out.
+INSTANTIATE_TEST_SUITE_P(
+    Links, VideoIdOfLinkTable,
+    ::testing::Values(
+        LinkCase{"ShareButton", "https://youtu.be/dQw4w9WgXcQ?si=H2kZ4bW0lCq1xYtE", "dQw4w9WgXcQ"},
+        LinkCase{"ShareAtATime", "https://youtu.be/dQw4w9WgXcQ?t=42", "dQw4w9WgXcQ"},
+        LinkCase{"ShortLinkWithoutScheme", "youtu.be/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        LinkCase{"Shorts", "https://youtube.com/shorts/aqz-KE-bpKQ?si=oTq9Ww2VQp3cLmA7", "aqz-KE-bpKQ"},
+        LinkCase{"ShortsWithSlash", "https://www.youtube.com/shorts/aqz-KE-bpKQ/", "aqz-KE-bpKQ"},
+        LinkCase{"Live", "https://www.youtube.com/live/jfKfPfyJRdk?si=2Y6fSZlp9JmK0s1b", "jfKfPfyJRdk"},
+        LinkCase{"Embed", "https://www.youtube.com/embed/dQw4w9WgXcQ?start=10&autoplay=1", "dQw4w9WgXcQ"},
+        LinkCase{"EmbedNoCookie", "https://www.youtube-nocookie.com/embed/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        LinkCase{"OldPlayer", "http://www.youtube.com/v/dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        LinkCase{"Watch", "https://www.youtube.com/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        LinkCase{"WatchVLater", "https://www.youtube.com/watch?app=desktop&v=dQw4w9WgXcQ&t=1m2s", "dQw4w9WgXcQ"},
+        LinkCase{"WatchInAPlaylist", "https://www.youtube.com/watch?v=dQw4w9WgXcQ&list=PLFgquLnL59alCl_2TQvOiD5Vgm1hCaGSI&index=3",
+                 "dQw4w9WgXcQ"},
+        LinkCase{"Mobile", "https://m.youtube.com/watch?v=dQw4w9WgXcQ&feature=youtu.be", "dQw4w9WgXcQ"},
+        LinkCase{"Music", "https://music.youtube.com/watch?v=dQw4w9WgXcQ&si=AbCd", "dQw4w9WgXcQ"},
+        LinkCase{"HostInCapitals", "HTTPS://WWW.YOUTUBE.COM/watch?v=dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        LinkCase{"Fragment", "https://www.youtube.com/watch?v=dQw4w9WgXcQ#t=30", "dQw4w9WgXcQ"},
+        LinkCase{"BareId", "dQw4w9WgXcQ", "dQw4w9WgXcQ"},
+        LinkCase{"BareIdStartingWithDash", "-wtIMTCHWuI", "-wtIMTCHWuI"},
+        // Not an id, and so used as given:
+        LinkCase{"Playlist", "https://www.youtube.com/playlist?list=PLFgquLnL59alCl_2TQvOiD5Vgm1hCaGSI", std::nullopt},
+        LinkCase{"ChannelHandle", "https://www.youtube.com/@GoogleDevelopers", std::nullopt},
+        LinkCase{"Channel", "https://www.youtube.com/channel/UC_x5XG1OV2P6uZZ5FSM9Ttw", std::nullopt},
+        LinkCase{"TenCharacters", "https://youtu.be/dQw4w9WgXc", std::nullopt},
+        LinkCase{"TwelveCharacters", "https://www.youtube.com/watch?v=dQw4w9WgXcQQ", std::nullopt},
+        LinkCase{"BareTen", "dQw4w9WgXc", std::nullopt},
+        LinkCase{"BareTwelve", "dQw4w9WgXcQQ", std::nullopt},
+        LinkCase{"BareWithADot", "dQw4w9Wg.cQ", std::nullopt},
+        LinkCase{"OtherParameterEndingInV", "https://www.youtube.com/watch?vv=dQw4w9WgXcQ", std::nullopt},
+        LinkCase{"TestServer", "https://localhost:8443/watch?v=dQw4w9WgXcQ", std::nullopt},
+        LinkCase{"LookAlikeHost", "https://www.youtube.com.example.net/watch?v=dQw4w9WgXcQ", std::nullopt},
+        LinkCase{"ServiceHostWithPort", "https://www.youtube.com:8443/watch?v=dQw4w9WgXcQ", std::nullopt},
+        LinkCase{"UserBeforeHost", "https://me@www.youtube.com/watch?v=dQw4w9WgXcQ", std::nullopt},
+        LinkCase{"OtherScheme", "ftp://youtu.be/dQw4w9WgXcQ", std::nullopt},
+        LinkCase{"ShortsOnTheShortLinkHost", "https://youtu.be/shorts/aqz-KE-bpKQ", std::nullopt},
+        LinkCase{"ShortLinkWithMorePath", "https://youtu.be/dQw4w9WgXcQ/extra", std::nullopt},
+        LinkCase{"Empty", "", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WatchPageLink, IsTheFormThePageServerAnswersWithoutARedirect)
+{
+    EXPECT_EQ(WatchPageLink("www.youtube.com", "dQw4w9WgXcQ"), "https://www.youtube.com/watch?v=dQw4w9WgXcQ");
+    EXPECT_EQ(WatchPageLink("localhost:8443", "dQw4w9WgXcQ"), "https://localhost:8443/watch?v=dQw4w9WgXcQ");
+}
+
+}  // namespace
+}  // namespace quillane
