@@ -2,9 +2,9 @@
 """Checks that the plain C++ libraries and quillane-get compile for Windows.
 
 Every .cpp file of platform/, retrieval/, settings/ and cli/ goes through the
-MinGW-w64 cross compiler with -fsyntax-only, so the `#ifdef _WIN32` branches are
-compiled although no Windows build is made here. A source of one system only,
-named *_unix.cpp, is left out: the Windows build takes its *_win.cpp instead.
+MinGW-w64 cross compiler with -fsyntax-only, so the Windows sources (*_win.cpp)
+and the `#ifdef _WIN32` branches are compiled although no Windows build is made
+here; the POSIX sources (*_unix.cpp) are left out, as the Windows build leaves them.
 
 Usage: windows_syntax_test.py REPO COMPILER STAGING BUILD_DIR FOLDER=DIR|DIR... -- HEADER_DIR...
 
@@ -29,6 +29,8 @@ FOLDERS = ["platform", "retrieval", "settings", "cli"]
 LIBRARY_HEADERS = ["curl", "unicode", "jpeglib.h", "jerror.h", "jmorecfg.h", "jconfig.h", "Version.h"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-D_WIN32_WINNT=0x0601", "-DUNICODE", "-D_UNICODE",
          "-DNOMINMAX", "-DWIN32_LEAN_AND_MEAN",
+         # platform/CMakeLists.txt gives CurlLibrary.cpp the oldest libcurl; any number compiles.
+         "-DQUILLANE_OLDEST_CURL=0",
          "-Wall", "-Wextra"]
 
 
