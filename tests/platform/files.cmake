@@ -11,7 +11,17 @@ add_executable(platform_files_tests
 )
 # libjpeg's compressor makes the test pictures.
 target_link_libraries(platform_files_tests PRIVATE platform testsupport GTest::gtest_main JPEG::JPEG)
-quillane_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  # The script that ShellOpenExecute opens gets a console, for which Wine starts
+  # its desktop program; that program takes over the open descriptors of the
+  # one that asked for it, ctest's output pipe among them, and lives while any
+  # program of the prefix runs. In a prefix of its own it ends with the case.
+  quillane_discover_tests(platform_files_tests EXCEPT "ShellOpenExecute.*" DISCOVERY_TIMEOUT 60)
+  quillane_discover_tests(platform_files_tests ONLY "ShellOpenExecute.*" DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QUILLANE_WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wineprefix-shell-open")
+else()
+  quillane_discover_tests(platform_files_tests DISCOVERY_TIMEOUT 60)
+endif()
 
 # The local month at fixed instants: the link sends the program's calls of
 # time() to the test's clock (GNU ld on ELF; MinGW's time() is inline).
