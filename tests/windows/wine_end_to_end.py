@@ -223,7 +223,8 @@ class Session(unittest.TestCase):
 
     def tearDown(self):
         # Whatever a failed case left running must not answer the next one.
-        subprocess.run([ARGS["wine_run"], "wineboot", "--kill"], capture_output=True, env=ARGS["env"])
+        subprocess.run([ARGS["wine_run"], "wineboot", "--kill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=ARGS["env"])
         wait_for("no window left", lambda: not windows_named("Quillane"), timeout=30)
 
     def saved(self, folder, name):
@@ -286,10 +287,13 @@ class EndToEnd(Session):
         setup = ARGS.get("installer")
         if not setup:
             self.skipTest("no installer given")
+        # Nothing of the installer's is read from a pipe: what the 32-bit
+        # installer starts in the kept server's prefix keeps its pipes open for
+        # as long as that server runs.
         program_files = os.path.join(self.drive_c, "Program Files", "Quillane")
         shutil.rmtree(program_files, ignore_errors=True)
-        subprocess.run([ARGS["wine_run"], setup, "/S"], check=True, capture_output=True, env=ARGS["env"],
-                       timeout=300)
+        subprocess.run([ARGS["wine_run"], setup, "/S"], check=True, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, env=ARGS["env"], timeout=300)
         for name in ("Quillane.exe", "quillane-get.exe", "uninstall.exe"):
             self.assertTrue(os.path.isfile(os.path.join(program_files, name)), name)
         menu = os.path.join(self.drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
@@ -302,12 +306,14 @@ class EndToEnd(Session):
         time.sleep(8)
         self.assertIsNone(started.poll(), "the installed program ended by itself")
         started.kill()
-        subprocess.run([ARGS["wine_run"], "wineboot", "--kill"], capture_output=True, env=ARGS["env"])
+        subprocess.run([ARGS["wine_run"], "wineboot", "--kill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       env=ARGS["env"])
 
         os.makedirs(self.settings, exist_ok=True)
         open(os.path.join(self.settings, "vidname"), "wb").close()
         subprocess.run([ARGS["wine_run"], os.path.join(program_files, "uninstall.exe"), "/S"],
-                       check=True, capture_output=True, env=ARGS["env"], timeout=300)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=ARGS["env"],
+                       timeout=300)
         # The uninstaller copies itself away and returns at once; wait for it.
         wait_for("the uninstaller", lambda: not os.path.exists(program_files), timeout=60)
         self.assertFalse(os.path.exists(os.path.join(menu, "Quillane.lnk")))
