@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include <windows.h>
+
+#include "OwnedHandle.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -53,20 +55,7 @@ void AppendQuoted(std::wstring& line, const std::wstring& arg)
     line += L'"';
 }
 
-class Handle {
-public:
-    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : m_h(h) {}
-    ~Handle()
-    {
-        if (m_h && m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return m_h; }
-
-private:
-    HANDLE m_h;
-};
+using Handle = OwnedHandle;
 
 // A file the child inherits as one of its standard handles.
 HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition)

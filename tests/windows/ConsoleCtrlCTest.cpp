@@ -4,6 +4,7 @@
 // the program alone, and lets the event pass over itself.
 
 #include "support/HttpsStandIn.h"
+#include "support/OwnedHandle.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 
@@ -21,20 +22,7 @@
 namespace quillane {
 namespace {
 
-class Handle {
-public:
-    explicit Handle(HANDLE h = nullptr) : m_h(h) {}
-    ~Handle()
-    {
-        if (m_h && m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return m_h; }
-
-private:
-    HANDLE m_h;
-};
+using Handle = test::OwnedHandle;
 
 HANDLE InheritableFile(const std::filesystem::path& path, DWORD access, DWORD disposition)
 {
