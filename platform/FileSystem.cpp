@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 namespace quillane {
 
@@ -64,6 +65,32 @@ std::string CreateTemporaryName(const std::function<bool(const std::string& name
         if (create(name)) return name;
     }
     throw EInOutError(kAlreadyExists);
+}
+
+void CreateFolderPath(const String& path)
+{
+    // A root is never made: an account's home, the settings root, a drive.
+    const RootedParts parts = SplitAtRoot(path);
+    std::size_t rootEnd = path.size() - parts.rest.size();
+    if (parts.root == RootedParts::Root::None && path.size() >= 2 && path[1] == u':') rootEnd = 2;
+    // Each level's end: before each separator that follows a name, and the end.
+    std::vector<std::size_t> ends;
+    for (std::size_t i = rootEnd + 1; i <= path.size(); ++i) {
+        const bool separatorOrEnd = i == path.size() || path[i] == u'\\' || path[i] == u'/';
+        if (separatorOrEnd && path[i - 1] != u'\\' && path[i - 1] != u'/') ends.push_back(i);
+    }
+    std::size_t missing = ends.size();
+    while (missing > 0 && !DirectoryExists(path.substr(0, ends[missing - 1]))) --missing;
+    for (; missing < ends.size(); ++missing) {
+        const String level = path.substr(0, ends[missing]);
+        try {
+            CreateDir(level);
+        } catch (const EInOutError& e) {
+            if (DirectoryExists(level)) continue;
+            if (e.ErrorCode() == kAlreadyExists) throw EInOutError(kPathNotFound);
+            throw;
+        }
+    }
 }
 
 bool HostParentExists(const std::string& hostPath)

@@ -49,6 +49,14 @@ Bytes ReadHostFileBytes(const std::string& hostPath);
 /// Deletes a file; returns false when it could not (the callers do not look).
 bool RemoveFile(const String& path);
 
+/// Creates every level of a folder path that is missing, as "mkdir -p" does:
+/// from the deepest level that exists on ("\" and "/" both separate levels),
+/// below its root: "C:\Users\<name>", "C:\ProgramData" or a drive ("D:") is
+/// never made.
+/// A level made meanwhile by another is taken as it is. Raises EInOutError
+/// (kPathNotFound when an entry of a level's name is no folder).
+void CreateFolderPath(const String& path);
+
 /// Creates the last level of a folder path. Raises EInOutError (kAlreadyExists
 /// when an entry of that name exists, kPathNotFound when the parent is missing).
 void CreateDir(const String& path);

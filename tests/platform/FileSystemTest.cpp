@@ -348,3 +348,42 @@ INSTANTIATE_TEST_SUITE_P(Causes, CreateDirFailureTest,
 
 }  // namespace
 }  // namespace quillane
+
+namespace quillane {
+namespace {
+
+TEST_F(FileSystemTest, CreateFolderPathMakesEveryMissingLevel)
+{
+    fs::create_directories(Host("a"));
+    CreateFolderPath(u"a\\b/c\\\\d");
+    EXPECT_TRUE(fs::is_directory(Host("a/b/c/d")));
+    CreateFolderPath(u"a\\b\\c\\d");  // all there: nothing to do
+    fs::create_directories(m_roots.UserHome("ann"));
+    CreateFolderPath(u"C:\\Users\\ann\\Downloads\\shots\\2026");
+    EXPECT_TRUE(fs::is_directory(m_roots.UserHome("ann") + "/Downloads/shots/2026"));
+    CreateFolderPath(u"");
+}
+
+TEST_F(FileSystemTest, CreateFolderPathNeverMakesARoot)
+{
+    // The levels below the account's home only: no "C:" or "C:\Users" folder
+    // made in the current folder on the way.
+    CreateFolderPath(u"C:\\Users\\ghost\\shots");
+    EXPECT_TRUE(fs::is_directory(m_roots.UserHome("ghost") + "/shots"));
+#ifndef _WIN32
+    // A drive is a root too; here none is there, so nothing below it can be made.
+    EXPECT_EQ(InOutCode([] { CreateFolderPath(u"D:\\shots"); }), 3);
+#endif
+    EXPECT_EQ(Listing(m_roots.CurrentFolder()), std::set<std::string>{});
+}
+
+TEST_F(FileSystemTest, CreateFolderPathFailsWhereAFileStands)
+{
+    WriteWholeFile(Host("file"), "not a folder");
+    EXPECT_EQ(InOutCode([] { CreateFolderPath(u"file\\sub"); }), 3);
+    EXPECT_EQ(InOutCode([] { CreateFolderPath(u"file"); }), 3);
+    EXPECT_EQ(ReadWholeFile(Host("file")), "not a folder");
+}
+
+}  // namespace
+}  // namespace quillane
