@@ -27,6 +27,14 @@ unsigned Little(const Bytes& bytes, std::size_t at, int count)
     return value;
 }
 
+// Big-endian, as PNG stores its numbers.
+unsigned Big(const Bytes& bytes, std::size_t at, int count)
+{
+    unsigned value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | Byte(bytes, at + i);
+    return value;
+}
+
 bool IsWebp(const Bytes& bytes)
 {
     return StartsWith(bytes, 0, "RIFF") && StartsWith(bytes, 8, "WEBP");
@@ -70,9 +78,21 @@ std::optional<PixelSize> WebpPixelSize(const Bytes& bytes)
     return std::nullopt;
 }
 
+std::optional<PixelSize> PngPixelSize(const Bytes& bytes)
+{
+    // The signature, then the IHDR chunk: its length (13), its type, and
+    // width and height of 31 bits each, neither 0.
+    if (PictureExtension(bytes) != "png" || bytes.size() < 24 || Big(bytes, 8, 4) != 13 || !StartsWith(bytes, 12, "IHDR"))
+        return std::nullopt;
+    const unsigned width = Big(bytes, 16, 4), height = Big(bytes, 20, 4);
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return std::nullopt;
+    return PixelSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::optional<PixelSize> PicturePixelSize(const Bytes& bytes)
 {
     if (auto webp = WebpPixelSize(bytes)) return webp;
+    if (auto png = PngPixelSize(bytes)) return png;
     if (PictureExtension(bytes) != "jpg") return std::nullopt;
     try {
         const JpegPicture picture = JpegPicture::FromBytes(bytes);

@@ -25,8 +25,12 @@ std::string PictureExtension(const Bytes& bytes);
 /// WebP, a first chunk of another kind, or a header cut short.
 std::optional<PixelSize> WebpPixelSize(const Bytes& bytes);
 
-/// The pixel size of a JPEG (read by the JPEG decoder's header pass) or a
-/// WebP; nothing for anything else or a header that cannot be read.
+/// The pixel size a PNG file declares in its IHDR chunk; nothing for bytes
+/// that are no PNG, or whose first chunk is not a whole IHDR.
+std::optional<PixelSize> PngPixelSize(const Bytes& bytes);
+
+/// The pixel size of a JPEG (read by the JPEG decoder), a WebP or a PNG;
+/// nothing for anything else or a header that cannot be read.
 std::optional<PixelSize> PicturePixelSize(const Bytes& bytes);
 
 }  // namespace quillane

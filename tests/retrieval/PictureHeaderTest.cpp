@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "webp", std::nullopt},
         HeaderCase{"RiffOfAnotherKind", "RIFF\x10\0\0\0WAVEfmt ", "bin", std::nullopt},
         HeaderCase{"Png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "png", std::nullopt},
+        // IHDR: 640 (0x280) by 480 (0x1E0), 8-bit RGB.
+        HeaderCase{"PngWhole", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 29),
+                   "png", PixelSize{640, 480}},
+        HeaderCase{"PngFirstChunkNotIhdr", std::string("\x89PNG\r\n\x1A\n\0\0\0\rgAMA\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 29),
+                   "png", std::nullopt},
+        HeaderCase{"PngZeroWidth", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\0\0\0\x01\xE0\x08\x02\0\0\0", 29),
+                   "png", std::nullopt},
         HeaderCase{"Html", "<html>404</html>", "bin", std::nullopt},
         HeaderCase{"JpegHeaderCut", Cut(test::MakeJpeg(16, 16), 40), "jpg", std::nullopt},
         HeaderCase{"Empty", "", "bin", std::nullopt}),
