@@ -8,6 +8,8 @@
 
 #include "platform/Errors.h"
 
+#include <optional>
+
 namespace quillane {
 
 namespace {
@@ -109,16 +111,24 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
             ui.SetStateCaption(u"obtaining file name");
 
             const bool downloadsOption = ui.CheckBox3Checked();
-            fileName = services.ClaimFileName([&] {
-                const String folder = downloadsOption ? downloadsFolder : String();
-                return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
-                                      services.FolderNameLimit(folder), services.FileExistsProbe(folder),
-                                      plan.extension);
-            });
-            const HeldFileName held(services, fileName);
+            const String folder = downloadsOption ? downloadsFolder : String();
+            std::optional<HeldFileName> held;
+            if (!plan.fileName) {
+                fileName = services.ClaimFileName([&] {
+                    return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
+                                          services.FolderNameLimit(folder), services.FileExistsProbe(folder),
+                                          plan.extension);
+                });
+                held.emplace(services, fileName);
+            }
 
             ui.SetStateCaption(u"Attempting Download");
             FetchPicture(services, *pictureClient, pictures, response, outcome);
+            if (plan.fileName) {
+                fileName = services.ClaimFileName(
+                    [&] { return plan.fileName({title, *outcome.thumbnailLink, response, folder}); });
+                held.emplace(services, fileName);
+            }
             services.SaveToFile(response, fileName);
             outcome.file = fileName;
             outcome.bytes = response.size();

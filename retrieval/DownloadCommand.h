@@ -3,9 +3,22 @@
 #include "Controls.h"
 #include "Services.h"
 
+#include <functional>
 #include <vector>
 
 namespace quillane {
+
+/// What a plan's own naming of the file is given, once the picture is here.
+struct PictureToName {
+    /// The page's og:title, its references kept; empty without the page.
+    StringView title;
+    /// The link the picture is saved from.
+    StringView pictureLink;
+    const Bytes& picture;
+    /// The folder the window would save to: the Downloads folder's path with
+    /// its option, else empty (the current folder).
+    StringView folder;
+};
 
 /// How a console front end shapes a run of the Download command; the
 /// defaults are the window's own run.
@@ -20,6 +33,10 @@ struct DownloadPlan {
     std::vector<String> pictures;
     /// The extension of the file's name, numbered or titled.
     String extension = u".jpg";
+    /// Names the file instead of the window's rules (and `extension`): called
+    /// once the picture has been fetched, in place of the choice before it,
+    /// and claimed as the window's names are. Empty: the window's rules.
+    std::function<String(const PictureToName&)> fileName;
 };
 
 /// The Download command. Reads the link and the options from the controls,
