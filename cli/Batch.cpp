@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "retrieval/DownloadCommand.h"
+#include "retrieval/PictureHeader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,6 +144,14 @@ public:
         // A picture that a later link's had replaced already was never
         // written; it is read from memory, as the file would have held it.
         const bool inMemory = m_notWritten && m_notWritten->first == path;
+        if (m_settings.output) {
+            // A name of the user's own says nothing of the picture: its bytes
+            // tell what it is.
+            const Bytes bytes = inMemory ? m_notWritten->second : ReadFileBytes(path);
+            if (PictureExtension(bytes) == "jpg") return JpegPicture::FromBytes(bytes);
+            if (!PicturePixelSize(bytes)) throw EJPEGError(0, u"Not a JPEG, WebP or PNG picture");
+            return JpegPicture();
+        }
         if (path.size() >= 5 && EqualsNoCase(StringView(path).substr(path.size() - 5), u".webp")) {
             // No WebP decoder here: the header is read, as a JPEG's would be.
             if (!WebpPixelSize(inMemory ? m_notWritten->second : ReadFileBytes(path)))
@@ -178,6 +187,27 @@ private:
     int m_retries = 0;
     std::optional<std::pair<String, Bytes>> m_notWritten;
 };
+
+// The file of a picture by the output template: its fields filled in, and the
+// folders it names made. A template relative to the Downloads folder makes no
+// Downloads folder of its own: the save then fails as the window's would.
+std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const BatchSettings& settings,
+                                                           Services& services)
+{
+    return [&plan, &settings, &services](const PictureToName& picture) {
+        const String id = plan.id ? Utf8ToString(*plan.id) : String();
+        const String size = Utf8ToString(SizeFileName(plan, String(picture.pictureLink)));
+        const String ext = Utf8ToString(PictureExtension(picture.picture));
+        const String path = settings.output->Path({picture.title, id, size, ext}, settings.restrictFilenames,
+                                                  picture.folder,
+                                                  [&services](const String& folder) { return services.FolderNameLimit(folder); });
+        const std::size_t lastSeparator = path.find_last_of(u'\\');
+        if (lastSeparator != String::npos &&
+            (settings.output->Absolute() || picture.folder.empty() || DirectoryExists(String(picture.folder))))
+            CreateFolderPath(path.substr(0, lastSeparator));
+        return path;
+    };
+}
 
 std::string JsonOptional(const std::optional<String>& text)
 {
@@ -227,7 +257,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
     const auto runOne = [&](size_t index, Job& job) {
         const std::string& link = links[index];
         try {
-            const LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
+            LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
             if (plan.failure) {
                 ++failures;
                 printer.Print(settings.json ? JsonLine(plan, {}, false, {}, *plan.failure, 0) + "\n" : std::string(),
@@ -241,6 +271,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
                 return;
             }
             LinkServices services(platform, ledger, job, index, link, settings, printer);
+            if (settings.output) plan.download.fileName = TemplateNaming(plan, settings, services);
             if (settings.listThumbnails) {
                 const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
                 std::string errText;

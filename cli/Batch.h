@@ -3,12 +3,14 @@
 // of them at once, each exactly as the window runs it.
 
 #include "DownloadArchive.h"
+#include "OutputTemplate.h"
 
 #include "retrieval/Services.h"
 
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,10 @@ struct BatchSettings {
     /// The videos saved before: a link whose id it holds is skipped, and each
     /// saved link's id is recorded in it. None: nothing is skipped.
     DownloadArchive* archive = nullptr;
+    /// Each file's path, instead of the window's names; the folders it names
+    /// are made. restrictFilenames: its titles in ASCII (OutputTemplate.h).
+    std::optional<OutputTemplate> output;
+    bool restrictFilenames = false;
 };
 
 /// Runs the Download command for each link and returns how many failed; a

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "OutputTemplate.h"
 #include "ThumbnailSize.h"
 
 #include <algorithm>
@@ -120,6 +121,13 @@ constexpr ValuedOption kValued[] = {
          out.downloadArchive = value;
          return std::nullopt;
      }},
+    {"-o", "--output", "--output needs a template",
+     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         OutputTemplate checked;
+         if (auto error = OutputTemplate::Read(value, checked)) return error;
+         out.output = value;
+         return std::nullopt;
+     }},
     {nullptr, "--format", "--format needs jpg or webp",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
@@ -135,6 +143,7 @@ constexpr Flag kFlags[] = {
     {nullptr, "--json", &CommandLine::json},
     {nullptr, "--exact-link", &CommandLine::exactLink},
     {nullptr, "--list-thumbnails", &CommandLine::listThumbnails},
+    {nullptr, "--restrict-filenames", &CommandLine::restrictFilenames},
     {"-h", "--help", &CommandLine::help},
     {nullptr, "--version", &CommandLine::version},
 };
@@ -185,6 +194,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     if (out.help || out.version) return std::nullopt;
     if (out.sources.empty()) return "no video link given";
     if (out.webp && out.size.empty() && !out.listThumbnails) return "--format webp needs --size";
+    if (out.restrictFilenames && out.output.empty()) return "--restrict-filenames needs -o";
+    if (out.titleName && !out.output.empty()) return "-o names the file: leave out --title-name (use %(title)s)";
     return std::nullopt;
 }
 
@@ -214,6 +225,10 @@ std::string UsageText()
            "      --sleep-requests SECONDS  wait this long between the requests of one job\n"
            "      --download-archive FILE  skip videos whose 'youtube ID' line FILE holds; add the line\n"
            "                         of each video saved\n"
+           "  -o, --output TEMPLATE  save each picture to TEMPLATE, a path with the fields %(title)s,\n"
+           "                         %(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
+           "                         png or bin, from the picture itself) and %% for %\n"
+           "      --restrict-filenames  put only ASCII letters, digits, '-', '_' and '.' of titles in names\n"
            "  -h, --help             show this text\n"
            "      --version          show the version\n"
            "\n"
@@ -222,6 +237,9 @@ std::string UsageText()
            "video's watch page https://www.youtube.com/watch?v=ID; other links are used as given.\n"
            "With --size the page is fetched only for --title-name; a link without an id fails.\n"
            "An answer outside 2xx is never saved, whatever its body.\n"
+           "A relative TEMPLATE starts in the current folder, or with --downloads in the\n"
+           "Downloads folder; the folders it names are made. Links that come to one name\n"
+           "leave the last link's picture there.\n"
            "Links from the arguments and from batch files are taken in the order given;\n"
            "a batch file's blank lines and lines starting with '#' are skipped.\n"
            "Exit status: 0 when every link was saved, 1 when any link failed, 2 for a\n"

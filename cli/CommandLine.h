@@ -33,6 +33,8 @@ struct CommandLine {
     int retries = 3;         // --retries N: tries again of a request whose failure may pass
     std::chrono::milliseconds sleepRequests{0};  // --sleep-requests SECONDS: between a job's requests
     std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
+    std::string output;      // -o TEMPLATE, --output TEMPLATE: the path of each file (OutputTemplate.h)
+    bool restrictFilenames = false;  // --restrict-filenames: titles in ASCII letters, digits, "-", "_", "."
     bool help = false;
     bool version = false;
 };
@@ -45,8 +47,11 @@ inline constexpr int kMaxJobs = 64;
 /// same one: "--ca-file=FILE", "--batch-file=FILE", "--jobs=N", "-aFILE",
 /// "-jN". A host is letters, digits, "." and "-", with ":PORT" (1 to 65535)
 /// after it or not. --retries takes 0 to 100; --sleep-requests 0 to 3600
-/// seconds, with up to three decimals. --format webp needs --size or --list-thumbnails. Returns the error text for an unknown option, a missing or bad
-/// value, or neither a link nor a batch file (unless --help or --version).
+/// seconds, with up to three decimals. -o takes a template that OutputTemplate
+/// reads. --format webp needs --size or --list-thumbnails; --restrict-filenames
+/// needs -o, which --title-name cannot join. Returns the error text for an
+/// unknown option, a missing or bad value, options that do not go together,
+/// or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 
 /// The --help text: plain, one option to a line, each starting with its names.

@@ -10,13 +10,15 @@ LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::s
     plan.link = link;
     plan.id = VideoIdOfLink(link);
     plan.page = plan.id && !settings.exactLink ? WatchPageLink(settings.pageHost, *plan.id) : link;
-    if (settings.size.empty() && !settings.listThumbnails) return plan;
-
-    if (!plan.id) {
+    const bool sized = !settings.size.empty() || settings.listThumbnails;
+    const bool namesId = settings.output && settings.output->NamesId() && !settings.listThumbnails;
+    if (!plan.id && (sized || namesId)) {
         plan.failure = "no video id in the link";
         plan.page.reset();
         return plan;
     }
+    if (!sized) return plan;
+
     if (settings.listThumbnails || settings.size == "best")
         plan.sizes = ThumbnailSizes();
     else
@@ -25,16 +27,33 @@ LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::s
     for (const ThumbnailSize& size : plan.sizes)
         plan.download.pictures.push_back(Utf8ToString(ThumbnailLink(thumbnailHost, *plan.id, size, format)));
     plan.download.extension = settings.webp ? u".webp" : u".jpg";
-    plan.download.readPage = settings.titleName && !settings.listThumbnails;
+    const bool titled = settings.titleName || (settings.output && settings.output->NamesTitle());
+    plan.download.readPage = titled && !settings.listThumbnails;
     if (!plan.download.readPage) plan.page.reset();
     return plan;
 }
 
-std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink)
+namespace {
+
+const ThumbnailSize* SizeOf(const LinkPlan& plan, const std::optional<String>& pictureLink)
 {
     for (std::size_t i = 0; i < plan.download.pictures.size(); ++i)
-        if (pictureLink == plan.download.pictures[i]) return plan.sizes[i].name;
-    return "og";
+        if (pictureLink == plan.download.pictures[i]) return &plan.sizes[i];
+    return nullptr;
+}
+
+}  // namespace
+
+std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink)
+{
+    const ThumbnailSize* size = SizeOf(plan, pictureLink);
+    return size ? size->name : "og";
+}
+
+std::string SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink)
+{
+    const ThumbnailSize* size = SizeOf(plan, pictureLink);
+    return size ? size->file : "og";
 }
 
 }  // namespace quillane

@@ -71,6 +71,12 @@ int main(int argc, char** argv)
     settings.listThumbnails = options.listThumbnails;
     settings.retries = options.retries;
     settings.sleepRequests = options.sleepRequests;
+    if (!options.output.empty()) {
+        // Read once already, by the parser.
+        settings.output.emplace();
+        OutputTemplate::Read(options.output, *settings.output);
+    }
+    settings.restrictFilenames = options.restrictFilenames;
     services.thumbnailHost = Utf8ToString(options.thumbnailHost);
     settings.progressBar = IsTerminal(stderr);
 

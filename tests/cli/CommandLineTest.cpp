@@ -35,6 +35,8 @@ struct ArgsCase {
     bool listThumbnails = false;
     int retries = 3;
     std::chrono::milliseconds sleepRequests{0};
+    std::string output = {};
+    bool restrictFilenames = false;
 };
 
 // Rows print as their names in test listings.
@@ -63,6 +65,8 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(parsed.listThumbnails, c.listThumbnails);
     EXPECT_EQ(parsed.retries, c.retries);
     EXPECT_EQ(parsed.sleepRequests, c.sleepRequests);
+    EXPECT_EQ(parsed.output, c.output);
+    EXPECT_EQ(parsed.restrictFilenames, c.restrictFilenames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +131,26 @@ INSTANTIATE_TEST_SUITE_P(
                  .error = "--sleep-requests takes seconds from 0 to 3600, not 3600.5"},
         ArgsCase{.name = "SleepNegative", .args = {"--sleep-requests=-1", "a"},
                  .error = "--sleep-requests takes seconds from 0 to 3600, not -1"},
-        ArgsCase{.name = "BareIdAfterDashDash", .args = {"--", "-wtIMTCHWuI"}, .sources = {L("-wtIMTCHWuI")}}),
+        ArgsCase{.name = "BareIdAfterDashDash", .args = {"--", "-wtIMTCHWuI"}, .sources = {L("-wtIMTCHWuI")}},
+        ArgsCase{.name = "OutputShort", .args = {"-o", "%(id)s.%(ext)s", "a"}, .sources = {L("a")},
+                 .output = "%(id)s.%(ext)s"},
+        ArgsCase{.name = "OutputJoined", .args = {"-oshots/%(title)s.jpg", "--restrict-filenames", "a"},
+                 .sources = {L("a")}, .output = "shots/%(title)s.jpg", .restrictFilenames = true},
+        ArgsCase{.name = "OutputLong", .args = {"--output=100%%.%(ext)s", "a"}, .sources = {L("a")},
+                 .output = "100%%.%(ext)s"},
+        ArgsCase{.name = "OutputUnknownField", .args = {"-o", "%(uploader)s.jpg", "a"},
+                 .error = "-o: no field %(uploader)s; the fields are title, id, size and ext"},
+        ArgsCase{.name = "OutputLonePercent", .args = {"-o", "50%.jpg", "a"},
+                 .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s or %(ext)s"},
+        ArgsCase{.name = "OutputFieldWithoutS", .args = {"-o", "%(id)d.jpg", "a"},
+                 .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s or %(ext)s"},
+        ArgsCase{.name = "OutputNamesAFolder", .args = {"-o", "shots/%(id)s/", "a"},
+                 .error = "-o: the template ends in a folder; end it with a file name, such as %(id)s.%(ext)s"},
+        ArgsCase{.name = "OutputMissing", .args = {"-o"}, .error = "--output needs a template"},
+        ArgsCase{.name = "OutputWithTitleName", .args = {"-o", "%(id)s.jpg", "--title-name", "a"},
+                 .error = "-o names the file: leave out --title-name (use %(title)s)"},
+        ArgsCase{.name = "RestrictWithoutOutput", .args = {"--restrict-filenames", "a"},
+                 .error = "--restrict-filenames needs -o"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every option the usage text names stands at the start of its own line, so
@@ -139,6 +162,7 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
                              "\n      --downloads  ", "\n      --show-link  ", "\n      --ca-file FILE  ", "\n      --exact-link  ", "\n      --page-host HOST[:PORT]  ", "\n      --size NAME  ", "\n      --format FORMAT  ",
                              "\n      --list-thumbnails  ", "\n      --thumbnail-host HOST[:PORT]  ",
                              "\n      --retries N  ", "\n      --sleep-requests SECONDS  ", "\n      --download-archive FILE  ",
+                             "\n  -o, --output TEMPLATE  ", "\n      --restrict-filenames  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
 }

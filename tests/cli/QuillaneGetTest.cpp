@@ -474,6 +474,82 @@ TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
         << r.out;
 }
 
+TEST_F(QuillaneGetSizes, TemplateMakesItsFoldersAndReadsThePageOnlyForATitle)
+{
+    const std::string id = kId;
+    const std::string hq = test::MakeJpeg(48, 36);
+    server.ServeBytes("/vi/" + id + "/hqdefault.jpg", hq);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "hq", "-o", "shots/%(size)s\\%(id)s.%(ext)s", id}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Printed("shots" + kSeparator + "hqdefault" + kSeparator + id + ".jpg"));
+    EXPECT_EQ(test::ReadWholeFile(folder / ("shots/hqdefault/" + id + ".jpg")), hq);
+    EXPECT_EQ(PageRequests(), 0u);
+
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "hq", "-o", "%(title)s [%(id)s].%(ext)s", id}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / ("Sized [" + id + "].jpg")), hq);
+    EXPECT_EQ(PageRequests(), 1u);
+}
+
+TEST_F(QuillaneGetSizes, TemplateIdOfALinkWithoutOneFailsWithoutARequest)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"-o", "%(id)s.jpg", LinkOf(kId)}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf(kId) + ": no video id in the link" + kEol);
+    EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(QuillaneGetSizes, TemplateExtensionComesFromThePictureItself)
+{
+    const std::string webp = test::MakeWebpHeader(480, 360, test::WebpChunk::Lossy);
+    server.ServeBytes("/vi_webp/" + std::string(kId) + "/hqdefault.webp", webp, "image/webp");
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--format", "webp", "--size", "hq", "-o", "%(id)s.%(ext)s", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / (std::string(kId) + ".webp")), webp);
+
+    // og:image names a PNG, then something that is no picture: each is saved
+    // under what it is, and the second then fails as a body that is no JPEG does.
+    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 29);
+    server.ServeBytes("/pictures/p", png, "image/png");
+    server.ServePage("/watch?v=p", "<meta property=\"og:title\" content=\"Pic\"><meta property=\"og:image\" content=\"" +
+                                       server.Origin() + "/pictures/p\">");
+    r = RunQuillaneGet(folder.Path(), Args({"-o", "%(size)s-%(title)s.%(ext)s", LinkOf("p")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "og-Pic.png"), png);
+
+    server.ServeBytes("/pictures/p", "<html>", "image/png");
+    r = RunQuillaneGet(folder.Path(), Args({"-o", "%(title)s.%(ext)s", LinkOf("p")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("p") + ": Not a JPEG, WebP or PNG picture" + kEol);
+    EXPECT_EQ(test::ReadWholeFile(folder / "Pic.bin"), "<html>");
+}
+
+TEST_F(QuillaneGetBatch, TemplateTitleIsDecodedAndRestrictedOnRequest)
+{
+    AddVideo("r", "Rock &amp; Roll: &#26085;&#26412;");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-o", "%(title)s.%(ext)s", LinkOf("r")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "Rock & Roll_ \xE6\x97\xA5\xE6\x9C\xAC.jpg"), pictures["r"]);
+
+    r = RunQuillaneGet(folder.Path(), Args({"-o", "%(title)s.%(ext)s", "--restrict-filenames", LinkOf("r")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "Rock_Roll_.jpg"), pictures["r"]);
+}
+
+TEST_F(QuillaneGetBatch, TemplateNameSharedByLinksKeepsTheLastLinksPicture)
+{
+    // The first link's picture comes last, the last link's first.
+    const std::vector<std::string> ids = {"a", "b", "c", "d"};
+    for (size_t i = 0; i < ids.size(); ++i) AddVideo(ids[i], ids[i], std::chrono::milliseconds(150 * (ids.size() - 1 - i)));
+    std::vector<std::string> args = {"-o", "same.%(ext)s", "-j", "4"};
+    for (const std::string& id : ids) args.push_back(LinkOf(id));
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args(args));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "same.jpg"), pictures["d"]);
+    EXPECT_EQ(Entries(), std::set<std::string>{"same.jpg"});
+}
+
 TEST_F(QuillaneGetBatch, EscapedThumbnailLinkIsRequestedAsThePageMeansIt)
 {
     const std::string query = "?sqp=-oaymwEmCIAKENAF8quKqQMa8AEB-AH-CYAC0AWKAgwIABABGGAgYChgMA8=";

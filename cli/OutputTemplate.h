@@ -1,0 +1,73 @@
+#pragma once
+// -o TEMPLATE: the path each picture is saved to, made of the video's fields.
+
+#include "platform/NameLimit.h"
+#include "platform/Text.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillane {
+
+/// The values the fields of a template stand for.
+struct TemplateFields {
+    /// The page's og:title as the page writes it, its references kept.
+    StringView title;
+    /// The video's 11-character id; empty for a link without one.
+    StringView id;
+    /// The host's file name of the size saved ("maxresdefault" ...), or "og".
+    StringView size;
+    /// The picture's kind from its own bytes (PictureExtension).
+    StringView ext;
+};
+
+class OutputTemplate {
+public:
+    /// Reads a template given in UTF-8: text with the fields %(title)s,
+    /// %(id)s, %(size)s and %(ext)s, and %% for "%". "\" and "/" both
+    /// separate folders. Returns the error for another field, a "%" of
+    /// neither form, and a template that ends in a separator (it names no
+    /// file).
+    static std::optional<std::string> Read(std::string_view text, OutputTemplate& out);
+
+    bool NamesTitle() const;
+    bool NamesId() const;
+    /// Whether the path is absolute: it begins with "\" or "/", or a drive
+    /// ("C:").
+    bool Absolute() const { return m_absolute; }
+
+    /// The path in the program's Windows form ("\" between folders): `base`
+    /// (empty, or a folder path ending in "\") in front unless the template is
+    /// absolute, then the template with its fields filled in. The title is
+    /// decoded (DecodeCharacterReferences) and made safe as the window makes
+    /// names (SafeTitle); with `restrict`, each character outside ASCII
+    /// letters, digits, "-", "_" and "." then becomes "_", runs of "_" become
+    /// one, and a title left empty or all "_" becomes the id (when there is
+    /// one). The titles of a level are cut (CutToNameLimit) so that the level
+    /// fits the name limit of the folder that holds it, `limitOf(folder)`; a
+    /// title that has no room left is left out. A level that the fields leave
+    /// empty or made only of dots and spaces, which the system would take for
+    /// another folder or none, becomes "_".
+    String Path(const TemplateFields& fields, bool restrict, StringView base,
+                const std::function<NameLimit(const String& folder)>& limitOf) const;
+
+private:
+    enum class Field { Text, Title, Id, Size, Ext };
+    struct Piece {
+        Field field = Field::Text;
+        String text;
+    };
+    // The levels of the path, each a run of pieces; an absolute template's
+    // first level is its root ("" before a leading separator, or "C:").
+    std::vector<std::vector<Piece>> m_levels;
+    bool m_absolute = false;
+};
+
+/// What --restrict-filenames makes of a text: each character outside ASCII
+/// letters, digits, "-", "_" and "." becomes "_", and runs of "_" become one.
+String RestrictedName(StringView text);
+
+}  // namespace quillane
