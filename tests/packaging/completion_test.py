@@ -38,6 +38,9 @@ CASES = [
     ("nothing for a link", ["--downloads", "ht"], []),
     ("no files where a link goes", ["--downloads", "l"], []),
     ("no options after --", ["--", "--ti"], []),
+    ("nothing for a template", ["-o", "l"], []),
+    ("nothing for --output's template either", ["--output", "%(id)s"], []),
+    ("options after a template", ["-o", "%(id)s.jpg", "--res"], ["--restrict-filenames"]),
 ]
 
 
