@@ -424,9 +424,14 @@ TEST_F(QuillaneGetSizes, TitleNameFetchesThePageForTheTitleOnly)
 
 TEST_F(QuillaneGetSizes, ALinkWithoutAnIdFailsWithoutARequest)
 {
-    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "best", LinkOf(kId)}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillane-get: " + LinkOf(kId) + ": no video id in the link" + kEol);
+    // A size needs the id, and so does a template's %(id)s.
+    for (const std::vector<std::string>& needsId : {std::vector<std::string>{"--size", "best"}, {"-o", "%(id)s.jpg"}}) {
+        std::vector<std::string> args = needsId;
+        args.push_back(LinkOf(kId));
+        RunResult r = RunQuillaneGet(folder.Path(), SizeArgs(args));
+        EXPECT_EQ(r.status, 1) << needsId[0];
+        EXPECT_EQ(r.err, "quillane-get: " + LinkOf(kId) + ": no video id in the link" + kEol) << needsId[0];
+    }
     EXPECT_EQ(server.RequestCount(), 0u);
 }
 
@@ -489,14 +494,6 @@ TEST_F(QuillaneGetSizes, TemplateMakesItsFoldersAndReadsThePageOnlyForATitle)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadWholeFile(folder / ("Sized [" + id + "].jpg")), hq);
     EXPECT_EQ(PageRequests(), 1u);
-}
-
-TEST_F(QuillaneGetSizes, TemplateIdOfALinkWithoutOneFailsWithoutARequest)
-{
-    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"-o", "%(id)s.jpg", LinkOf(kId)}));
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillane-get: " + LinkOf(kId) + ": no video id in the link" + kEol);
-    EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(QuillaneGetSizes, TemplateExtensionComesFromThePictureItself)
