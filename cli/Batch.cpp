@@ -241,6 +241,65 @@ std::string JsonLine(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
     return line;
 }
 
+// What one link prints when it ends, and whether it failed.
+struct LinkReport {
+    std::string out;
+    std::string err;
+    bool failed = false;
+};
+
+LinkReport Failure(const std::string& link, const std::string& reason, std::string out = {})
+{
+    return {std::move(out), "quillane-get: " + link + ": " + reason + "\n", true};
+}
+
+// --list-thumbnails: every size asked for, nothing saved.
+LinkReport ListSizes(const LinkPlan& plan, const BatchSettings& settings, LinkServices& services)
+{
+    const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
+    LinkReport report;
+    for (const ThumbnailAnswer& a : answers)
+        if (a.status == 0) report.err += "quillane-get: " + a.link + ": " + a.error + "\n";
+    report.failed = !report.err.empty();
+    report.out = settings.json ? ThumbnailJson(plan, answers, !report.failed, "a picture got no answer", services.Retries()) + "\n"
+                               : ThumbnailLines(plan, answers);
+    return report;
+}
+
+// The Download command's run for the link, then its record in the archive.
+// With `streamTo` its status lines go there as the run goes.
+LinkReport Save(const LinkPlan& plan, const BatchSettings& settings, LinkServices& services, std::FILE* streamTo,
+                std::FILE* err)
+{
+    ConsoleWindow window(streamTo, err,
+                         {.stageLines = !settings.json, .progressBar = streamTo && settings.progressBar});
+    window.link = plan.page ? Utf8ToString(*plan.page) : String();
+    window.titleName = settings.titleName;
+    window.downloads = settings.downloads;
+    window.showLink = settings.showLink;
+    window.pictureNotFromPage = !plan.download.pictures.empty();
+    RunDownload(window, services, plan.download);
+
+    const DownloadOutcome& outcome = window.Outcome();
+    std::string recordFailure;
+    if (window.Succeeded() && settings.archive && plan.id) {
+        try {
+            settings.archive->Record(*plan.id);
+        } catch (const std::exception& e) {
+            recordFailure = e.what();
+        }
+    }
+    const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
+    std::string out = window.HeldLines();
+    if (settings.json)
+        out += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText(), services.Retries()) + "\n";
+    else if (window.Succeeded())
+        out += file + "\n";
+    if (!window.Succeeded()) return Failure(plan.link, window.FailureText(), out);
+    // Saved, but a later run would save it again.
+    if (!recordFailure.empty()) return Failure(plan.link, recordFailure, out);
+    return {out, std::string()};
+}
 
 }  // namespace
 
@@ -248,84 +307,37 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
                    std::FILE* out, std::FILE* err)
 {
     const size_t jobs = std::min<size_t>(std::max(settings.jobs, 1), std::max<size_t>(links.size(), 1));
-    const bool streaming = jobs == 1;
     SaveLedger ledger;
     Printer printer(out, err);
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
-    const auto runOne = [&](size_t index, Job& job) {
+    const auto runOne = [&](size_t index, Job& job) -> LinkReport {
         const std::string& link = links[index];
-        try {
-            LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
-            if (plan.failure) {
-                ++failures;
-                printer.Print(settings.json ? JsonLine(plan, {}, false, {}, *plan.failure, 0) + "\n" : std::string(),
-                              "quillane-get: " + link + ": " + *plan.failure + "\n");
-                return;
-            }
-            if (settings.archive && plan.id && !settings.listThumbnails && settings.archive->Holds(*plan.id)) {
-                printer.Print(settings.json ? JsonLine(plan, {}, true, {}, {}, 0, true) + "\n"
-                                            : "Skipped: youtube " + *plan.id + " is in the archive\n",
-                              std::string());
-                return;
-            }
-            LinkServices services(platform, ledger, job, index, link, settings, printer);
-            if (settings.output) plan.download.fileName = TemplateNaming(plan, settings, services);
-            if (settings.listThumbnails) {
-                const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
-                std::string errText;
-                for (const ThumbnailAnswer& a : answers)
-                    if (a.status == 0) errText += "quillane-get: " + a.link + ": " + a.error + "\n";
-                if (!errText.empty()) ++failures;
-                printer.Print(settings.json ? ThumbnailJson(plan, answers, errText.empty(), "a picture got no answer", services.Retries()) + "\n"
-                                            : ThumbnailLines(plan, answers),
-                              errText);
-                return;
-            }
-
-            ConsoleWindow window(streaming ? out : nullptr, err,
-                                 {.stageLines = !settings.json, .progressBar = streaming && settings.progressBar});
-            window.link = plan.page ? Utf8ToString(*plan.page) : String();
-            window.titleName = settings.titleName;
-            window.downloads = settings.downloads;
-            window.showLink = settings.showLink;
-            window.pictureNotFromPage = !plan.download.pictures.empty();
-            RunDownload(window, services, plan.download);
-
-            const DownloadOutcome& outcome = window.Outcome();
-            std::string recordFailure;
-            if (window.Succeeded() && settings.archive && plan.id) {
-                try {
-                    settings.archive->Record(*plan.id);
-                } catch (const std::exception& e) {
-                    recordFailure = e.what();
-                }
-            }
-            const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
-            std::string outText = window.HeldLines();
-            if (settings.json)
-                outText += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText(), services.Retries()) + "\n";
-            else if (window.Succeeded())
-                outText += file + "\n";
-            std::string errText;
-            if (!window.Succeeded()) {
-                ++failures;
-                errText = "quillane-get: " + link + ": " + window.FailureText() + "\n";
-            } else if (!recordFailure.empty()) {
-                // Saved, but a later run would save it again.
-                ++failures;
-                errText = "quillane-get: " + link + ": " + recordFailure + "\n";
-            }
-            printer.Print(outText, errText);
-        } catch (const std::exception& e) {
-            ++failures;
-            printer.Print(std::string(), "quillane-get: " + link + ": " + e.what() + "\n");
-        }
+        LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
+        if (plan.failure)
+            return Failure(link, *plan.failure, settings.json ? JsonLine(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
+        if (settings.archive && plan.id && !settings.listThumbnails && settings.archive->Holds(*plan.id))
+            return {settings.json ? JsonLine(plan, {}, true, {}, {}, 0, true) + "\n"
+                                  : "Skipped: youtube " + *plan.id + " is in the archive\n",
+                    std::string()};
+        LinkServices services(platform, ledger, job, index, link, settings, printer);
+        if (settings.output) plan.download.fileName = TemplateNaming(plan, settings, services);
+        if (settings.listThumbnails) return ListSizes(plan, settings, services);
+        return Save(plan, settings, services, jobs == 1 ? out : nullptr, err);
     };
     const auto work = [&] {
         Job job;
-        for (size_t index; (index = next++) < links.size();) runOne(index, job);
+        for (size_t index; (index = next++) < links.size();) {
+            LinkReport report;
+            try {
+                report = runOne(index, job);
+            } catch (const std::exception& e) {
+                report = Failure(links[index], e.what());
+            }
+            if (report.failed) ++failures;
+            printer.Print(report.out, report.err);
+        }
     };
 
     if (jobs == 1) {
