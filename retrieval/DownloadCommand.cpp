@@ -95,7 +95,9 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
         const std::vector<String> pictures = plan.pictures.empty() ? std::vector<String>{thumbnailLink} : plan.pictures;
         outcome.thumbnailLink = pictures.front();
 
-        if (ui.CheckBox2Checked()) ui.InputBox(u"Image Link", u"Thumbnail Link:", pictures.front());
+        // Of several pictures to try, the one that answers is shown, once it has.
+        const bool showLinkNow = ui.CheckBox2Checked() && pictures.size() == 1;
+        if (showLinkNow) ui.InputBox(u"Image Link", u"Thumbnail Link:", pictures.front());
         ui.ProgressBar1().SetPosition(30);
 
         const String downloadsFolder = DownloadsFolderPath(services.UserName());
@@ -124,6 +126,8 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
 
             ui.SetStateCaption(u"Attempting Download");
             FetchPicture(services, *pictureClient, pictures, response, outcome);
+            if (ui.CheckBox2Checked() && !showLinkNow)
+                ui.InputBox(u"Image Link", u"Thumbnail Link:", *outcome.thumbnailLink);
             if (plan.fileName) {
                 fileName = services.ClaimFileName(
                     [&] { return plan.fileName({title, *outcome.thumbnailLink, response, folder}); });

@@ -53,8 +53,9 @@ void Button1Click(MainWindowControls& ui, Services& services);
 
 /// The Download command along `plan`: the same stages, status texts, naming,
 /// claimed names and save as Button1Click, which is RunDownload with the
-/// default plan. The show-link box shows the first picture of the plan when
-/// it names any. DownloadOutcome::thumbnailLink is the picture link saved, or
+/// default plan. The show-link box shows the plan's one picture before it is
+/// fetched, as the window shows og:image; of several, the one answered with a
+/// 2xx, once it is. DownloadOutcome::thumbnailLink is the picture link saved, or
 /// the last one tried.
 void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan& plan);
 

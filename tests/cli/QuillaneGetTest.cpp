@@ -397,6 +397,14 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
     EXPECT_EQ(PageRequests(), 0u);
     EXPECT_EQ(server.RequestCount(), 2u);  // maxres, then sd
+
+    // The link shown is the one saved, not the first one tried.
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--show-link", "--size", "best", kId}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Thumbnail Link: " + Picture("/vi/" + std::string(kId) + "/sddefault.jpg")), 1)
+        << r.out;
+    EXPECT_EQ(r.out.find("maxresdefault"), std::string::npos) << r.out;
 }
 
 TEST_F(QuillaneGetSizes, AMissingSizeIsNeverSavedWhateverItsBody)
