@@ -16,29 +16,31 @@
 
 namespace quillane {
 
+/// How the links of a run are saved; the options named are quillane-get's.
 struct BatchSettings {
-    bool titleName = false;
-    bool downloads = false;
-    bool showLink = false;
-    /// One JSON object per link (JsonText.h) instead of the text lines.
+    bool titleName = false;  // --title-name: name the file after the video title
+    bool downloads = false;  // --downloads: save into the Downloads folder
+    bool showLink = false;   // --show-link: print the thumbnail link
+    /// --json: one JSON object per link (JsonText.h) instead of the text lines.
     bool json = false;
-    /// Links at once, at least 1.
+    /// -j N, --jobs N: links at once, at least 1.
     int jobs = 1;
     /// The transfer bar on `err`; drawn only while one link runs at a time.
     bool progressBar = false;
     /// A link that names a video (VideoLink.h) fetches that video's watch
-    /// page on pageHost instead of itself, unless exactLink.
+    /// page on pageHost (--page-host) instead of itself, unless exactLink
+    /// (--exact-link).
     bool exactLink = false;
     std::string pageHost = "www.youtube.com";
-    /// A size of ThumbnailSize.h, or "best"; empty: the page's og:image.
-    /// The sizes come from the platform's thumbnail host.
+    /// --size: a size of ThumbnailSize.h, or "best"; empty: the page's
+    /// og:image. The sizes come from the platform's thumbnail host.
     std::string size;
-    bool webp = false;
-    /// Tell each size of each video instead of saving anything.
+    bool webp = false;  // --format webp
+    /// --list-thumbnails: tell each size of each video instead of saving anything.
     bool listThumbnails = false;
-    /// Tries after the first of a request whose failure may pass (Retries.h),
-    /// each announced on `err`; and the wait before each request of a job but
-    /// its first.
+    /// --retries: tries after the first of a request whose failure may pass
+    /// (Retries.h), each announced on `err`; --sleep-requests: the wait
+    /// before each request of a job but its first.
     int retries = 3;
     std::chrono::milliseconds sleepRequests{0};
     /// Waits that long; empty: the clock's own sleep.
@@ -46,8 +48,9 @@ struct BatchSettings {
     /// The videos saved before: a link whose id it holds is skipped, and each
     /// saved link's id is recorded in it. None: nothing is skipped.
     DownloadArchive* archive = nullptr;
-    /// Each file's path, instead of the window's names; the folders it names
-    /// are made. restrictFilenames: its titles in ASCII (OutputTemplate.h).
+    /// -o: each file's path, instead of the window's names; the folders it
+    /// names are made. --restrict-filenames: its titles in ASCII
+    /// (OutputTemplate.h).
     std::optional<OutputTemplate> output;
     bool restrictFilenames = false;
 };

@@ -22,7 +22,8 @@ struct ValuedOption {
 struct Flag {
     const char* shortName;
     const char* longName;
-    bool CommandLine::*field;
+    bool CommandLine::*field;       // help and version
+    bool BatchSettings::*runField;  // the others
 };
 
 std::optional<int> Number(const std::string& value, int lowest, int highest)
@@ -81,7 +82,7 @@ constexpr ValuedOption kValued[] = {
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          const auto jobs = Number(value, 1, kMaxJobs);
          if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-         out.jobs = *jobs;
+         out.run.jobs = *jobs;
          return std::nullopt;
      }},
     {nullptr, "--ca-file", "--ca-file needs a file",
@@ -90,7 +91,7 @@ constexpr ValuedOption kValued[] = {
          return std::nullopt;
      }},
     {nullptr, "--page-host", "--page-host needs a host",
-     [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.pageHost); }},
+     [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.run.pageHost); }},
     {nullptr, "--thumbnail-host", "--thumbnail-host needs a host",
      [](const std::string& value, CommandLine& out) {
          return TakeHost("--thumbnail-host", value, out.thumbnailHost);
@@ -99,21 +100,21 @@ constexpr ValuedOption kValued[] = {
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          if (value != "best" && !FindThumbnailSize(value))
              return "--size takes maxres, sd, hq, mq, default or best, not " + value;
-         out.size = value;
+         out.run.size = value;
          return std::nullopt;
      }},
     {nullptr, "--retries", "--retries needs a number",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          const auto retries = Number(value, 0, 100);
          if (!retries) return "--retries takes a number from 0 to 100, not " + value;
-         out.retries = *retries;
+         out.run.retries = *retries;
          return std::nullopt;
      }},
     {nullptr, "--sleep-requests", "--sleep-requests needs a number of seconds",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          const auto wait = Seconds(value, 3600);
          if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
-         out.sleepRequests = *wait;
+         out.run.sleepRequests = *wait;
          return std::nullopt;
      }},
     {nullptr, "--download-archive", "--download-archive needs a file",
@@ -123,29 +124,29 @@ constexpr ValuedOption kValued[] = {
      }},
     {"-o", "--output", "--output needs a template",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
-         OutputTemplate checked;
-         if (auto error = OutputTemplate::Read(value, checked)) return error;
-         out.output = value;
+         OutputTemplate output;
+         if (auto error = OutputTemplate::Read(value, output)) return error;
+         out.run.output = std::move(output);
          return std::nullopt;
      }},
     {nullptr, "--format", "--format needs jpg or webp",
      [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
-         out.webp = value == "webp";
+         out.run.webp = value == "webp";
          return std::nullopt;
      }},
 };
 
 constexpr Flag kFlags[] = {
-    {nullptr, "--title-name", &CommandLine::titleName},
-    {nullptr, "--downloads", &CommandLine::downloads},
-    {nullptr, "--show-link", &CommandLine::showLink},
-    {nullptr, "--json", &CommandLine::json},
-    {nullptr, "--exact-link", &CommandLine::exactLink},
-    {nullptr, "--list-thumbnails", &CommandLine::listThumbnails},
-    {nullptr, "--restrict-filenames", &CommandLine::restrictFilenames},
-    {"-h", "--help", &CommandLine::help},
-    {nullptr, "--version", &CommandLine::version},
+    {nullptr, "--title-name", nullptr, &BatchSettings::titleName},
+    {nullptr, "--downloads", nullptr, &BatchSettings::downloads},
+    {nullptr, "--show-link", nullptr, &BatchSettings::showLink},
+    {nullptr, "--json", nullptr, &BatchSettings::json},
+    {nullptr, "--exact-link", nullptr, &BatchSettings::exactLink},
+    {nullptr, "--list-thumbnails", nullptr, &BatchSettings::listThumbnails},
+    {nullptr, "--restrict-filenames", nullptr, &BatchSettings::restrictFilenames},
+    {"-h", "--help", &CommandLine::help, nullptr},
+    {nullptr, "--version", &CommandLine::version, nullptr},
 };
 
 }  // namespace
@@ -185,7 +186,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         for (const Flag& flag : kFlags) {
             if (known) break;
             if (a == flag.longName || (flag.shortName && a == flag.shortName)) {
-                out.*flag.field = true;
+                (flag.field ? out.*flag.field : out.run.*flag.runField) = true;
                 known = true;
             }
         }
@@ -193,9 +194,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     }
     if (out.help || out.version) return std::nullopt;
     if (out.sources.empty()) return "no video link given";
-    if (out.webp && out.size.empty() && !out.listThumbnails) return "--format webp needs --size";
-    if (out.restrictFilenames && out.output.empty()) return "--restrict-filenames needs -o";
-    if (out.titleName && !out.output.empty()) return "-o names the file: leave out --title-name (use %(title)s)";
+    if (out.run.webp && out.run.size.empty() && !out.run.listThumbnails) return "--format webp needs --size";
+    if (out.run.restrictFilenames && !out.run.output) return "--restrict-filenames needs -o";
+    if (out.run.titleName && out.run.output) return "-o names the file: leave out --title-name (use %(title)s)";
     return std::nullopt;
 }
 

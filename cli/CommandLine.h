@@ -1,7 +1,8 @@
 #pragma once
 // The arguments of quillane-get.
 
-#include <chrono>
+#include "Batch.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,23 +19,13 @@ struct LinkSource {
 
 struct CommandLine {
     std::vector<LinkSource> sources;
-    bool titleName = false;  // --title-name: name the file after the video title
-    bool downloads = false;  // --downloads: save into the Downloads folder
-    bool showLink = false;   // --show-link: print the thumbnail link
-    bool json = false;       // --json: one JSON object per link instead of the text lines
-    int jobs = 1;            // -j N, --jobs N: links at once
+    /// How the links run: every option of the run but the archive (opened
+    /// from downloadArchive), the progress bar and the wait, which the
+    /// program sets itself.
+    BatchSettings run;
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
-    bool exactLink = false;  // --exact-link: fetch each link as given, never its watch page
-    std::string pageHost = "www.youtube.com";  // --page-host HOST[:PORT]: where watch pages are fetched
     std::string thumbnailHost = "i.ytimg.com"; // --thumbnail-host HOST[:PORT]: where the sizes are fetched
-    std::string size;        // --size NAME: a size of ThumbnailSize.h or "best"; empty: og:image
-    bool webp = false;       // --format webp (or jpg)
-    bool listThumbnails = false;  // --list-thumbnails: tell each size, save nothing
-    int retries = 3;         // --retries N: tries again of a request whose failure may pass
-    std::chrono::milliseconds sleepRequests{0};  // --sleep-requests SECONDS: between a job's requests
     std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
-    std::string output;      // -o TEMPLATE, --output TEMPLATE: the path of each file (OutputTemplate.h)
-    bool restrictFilenames = false;  // --restrict-filenames: titles in ASCII letters, digits, "-", "_", "."
     bool help = false;
     bool version = false;
 };

@@ -25,6 +25,7 @@ std::optional<std::string> OutputTemplate::Read(std::string_view text, OutputTem
 {
     const String t = Utf8ToString(text);
     out = OutputTemplate();
+    out.m_text = text;
     out.m_absolute = (!t.empty() && IsSeparator(t[0])) || (t.size() >= 2 && IsAsciiLetter(t[0]) && t[1] == u':');
     out.m_levels.emplace_back();
     const auto addText = [&out](StringView more) {

@@ -33,6 +33,8 @@ public:
     /// file).
     static std::optional<std::string> Read(std::string_view text, OutputTemplate& out);
 
+    /// The template as it was given.
+    const std::string& Text() const { return m_text; }
     bool NamesTitle() const;
     bool NamesId() const;
     /// Whether the path is absolute: it begins with "\" or "/", or a drive
@@ -64,6 +66,7 @@ private:
     // first level is its root ("" before a leading separator, or "C:").
     std::vector<std::vector<Piece>> m_levels;
     bool m_absolute = false;
+    std::string m_text;
 };
 
 /// What --restrict-filenames makes of a text: each character outside ASCII

@@ -58,26 +58,8 @@ int main(int argc, char** argv)
         }
     }
 
-    BatchSettings settings;
-    settings.titleName = options.titleName;
-    settings.downloads = options.downloads;
-    settings.showLink = options.showLink;
-    settings.json = options.json;
-    settings.jobs = options.jobs;
-    settings.exactLink = options.exactLink;
-    settings.pageHost = options.pageHost;
-    settings.size = options.size;
-    settings.webp = options.webp;
-    settings.listThumbnails = options.listThumbnails;
-    settings.retries = options.retries;
-    settings.sleepRequests = options.sleepRequests;
-    if (!options.output.empty()) {
-        // Read once already, by the parser.
-        settings.output.emplace();
-        OutputTemplate::Read(options.output, *settings.output);
-    }
-    settings.restrictFilenames = options.restrictFilenames;
     services.thumbnailHost = Utf8ToString(options.thumbnailHost);
+    BatchSettings& settings = options.run;
     settings.progressBar = IsTerminal(stderr);
 
     std::optional<DownloadArchive> archive;

@@ -51,22 +51,22 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(ParseCommandLine(c.args, parsed), c.error);
     if (c.error) return;
     EXPECT_EQ(parsed.sources, c.sources);
-    EXPECT_EQ(parsed.titleName, c.titleName);
-    EXPECT_EQ(parsed.downloads, c.downloads);
-    EXPECT_EQ(parsed.showLink, c.showLink);
+    EXPECT_EQ(parsed.run.titleName, c.titleName);
+    EXPECT_EQ(parsed.run.downloads, c.downloads);
+    EXPECT_EQ(parsed.run.showLink, c.showLink);
     EXPECT_EQ(parsed.caFile, c.caFile);
-    EXPECT_EQ(parsed.jobs, c.jobs);
-    EXPECT_EQ(parsed.json, c.json);
-    EXPECT_EQ(parsed.exactLink, c.exactLink);
-    EXPECT_EQ(parsed.pageHost, c.pageHost);
-    EXPECT_EQ(parsed.size, c.size);
-    EXPECT_EQ(parsed.webp, c.webp);
+    EXPECT_EQ(parsed.run.jobs, c.jobs);
+    EXPECT_EQ(parsed.run.json, c.json);
+    EXPECT_EQ(parsed.run.exactLink, c.exactLink);
+    EXPECT_EQ(parsed.run.pageHost, c.pageHost);
+    EXPECT_EQ(parsed.run.size, c.size);
+    EXPECT_EQ(parsed.run.webp, c.webp);
     EXPECT_EQ(parsed.thumbnailHost, c.thumbnailHost);
-    EXPECT_EQ(parsed.listThumbnails, c.listThumbnails);
-    EXPECT_EQ(parsed.retries, c.retries);
-    EXPECT_EQ(parsed.sleepRequests, c.sleepRequests);
-    EXPECT_EQ(parsed.output, c.output);
-    EXPECT_EQ(parsed.restrictFilenames, c.restrictFilenames);
+    EXPECT_EQ(parsed.run.listThumbnails, c.listThumbnails);
+    EXPECT_EQ(parsed.run.retries, c.retries);
+    EXPECT_EQ(parsed.run.sleepRequests, c.sleepRequests);
+    EXPECT_EQ(parsed.run.output ? parsed.run.output->Text() : std::string(), c.output);
+    EXPECT_EQ(parsed.run.restrictFilenames, c.restrictFilenames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
