@@ -259,7 +259,8 @@ class EndToEnd(Session):
         xdotool("key", "alt+F4")
         wait_for("the About window to hide", lambda: not windows_named("About"), timeout=20)
         window.close()
-        position = open(os.path.join(self.settings, "oldposition"), "rb").read()
+        with open(os.path.join(self.settings, "oldposition"), "rb") as f:
+            position = f.read()
         self.assertRegex(position, rb"^-?\d+\r\n-?\d+\r\n$")
 
         # Started again: the option is back, so the next picture goes to Downloads too.
@@ -306,6 +307,7 @@ class EndToEnd(Session):
         time.sleep(8)
         self.assertIsNone(started.poll(), "the installed program ended by itself")
         started.kill()
+        started.wait()
         subprocess.run([ARGS["wine_run"], "wineboot", "--kill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=ARGS["env"])
 
