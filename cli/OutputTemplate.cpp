@@ -65,19 +65,11 @@ std::optional<std::string> OutputTemplate::Read(std::string_view text, OutputTem
     return std::nullopt;
 }
 
-bool OutputTemplate::NamesTitle() const
+bool OutputTemplate::Has(Field field) const
 {
     for (const auto& level : m_levels)
         for (const Piece& piece : level)
-            if (piece.field == Field::Title) return true;
-    return false;
-}
-
-bool OutputTemplate::NamesId() const
-{
-    for (const auto& level : m_levels)
-        for (const Piece& piece : level)
-            if (piece.field == Field::Id) return true;
+            if (piece.field == field) return true;
     return false;
 }
 

@@ -35,8 +35,8 @@ public:
 
     /// The template as it was given.
     const std::string& Text() const { return m_text; }
-    bool NamesTitle() const;
-    bool NamesId() const;
+    bool NamesTitle() const { return Has(Field::Title); }
+    bool NamesId() const { return Has(Field::Id); }
     /// Whether the path is absolute: it begins with "\" or "/", or a drive
     /// ("C:").
     bool Absolute() const { return m_absolute; }
@@ -62,6 +62,7 @@ private:
         Field field = Field::Text;
         String text;
     };
+    bool Has(Field field) const;
     // The levels of the path, each a run of pieces; an absolute template's
     // first level is its root ("" before a leading separator, or "C:").
     std::vector<std::vector<Piece>> m_levels;
