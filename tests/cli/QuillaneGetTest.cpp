@@ -614,6 +614,77 @@ TEST_F(QuillaneGetBatch, PageWithoutOgImageIsReportedSo)
     EXPECT_EQ(server.RequestCount(), 1u);
 }
 
+// Text from outside reaches the error output as text: a terminal that shows
+// it meets no escape sequence of its own.
+TEST_F(QuillaneGetBatch, BatchLineWithEscapeSequencesIsReportedWithTheEscapesShown)
+{
+    // And a server's own words, in its status line.
+    test::StandInResponse evil;
+    evil.statusLine = "HTTP/1.1 404 \x1b[2JNot \xC2\x9B" "1mFound";
+    server.Serve("/watch?v=evil", evil);
+    test::WriteWholeFile(folder / "list.txt",
+                         server.Origin() + "/watch?v=\x1b]0;evil\x07\n\x1b[2J\x1b[H\n" + LinkOf("evil") + "\n");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "list.txt"}));
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 3u) << r.err;
+    EXPECT_EQ(lines[0].rfind("quillane-get: " + server.Origin() + "/watch?v=\\x1b]0;evil\\x07: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("quillane-get: \\x1b[2J\\x1b[H: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "quillane-get: " + LinkOf("evil") + ": HTTP/1.1 404 \\x1b[2JNot \\u009b1mFound");
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
+}
+
+TEST_F(QuillaneGetBatch, ShownThumbnailLinkHasItsControlsEscaped)
+{
+    server.ServePage("/watch?v=osc", "<meta property=\"og:image\" content=\"" + server.Origin() +
+                                         "/vi/osc/x.jpg?&#27;]0;evil&#7;&#x9b;\">");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--show-link", LinkOf("osc")}));
+    EXPECT_NE(r.out.find("Thumbnail Link: " + server.Origin() + "/vi/osc/x.jpg?\\x1b]0;evil\\x07\\u009b" + kEol),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.err;
+}
+
+TEST_F(QuillaneGetBatch, MegabyteJunkLineGivesAnErrorLineOfBoundedLength)
+{
+    std::string junk;
+    while (junk.size() < 1'000'000) junk += "j\xFF\x1b[2J\xC2\x9B\xC0\xAF";
+    test::WriteWholeFile(folder / "list.txt", junk + "\n");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "list.txt"}));
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u);
+    // "quillane-get: ", the link and the reason, each cut to 300 characters of
+    // ASCII but its closing "…".
+    EXPECT_LE(lines[0].size(), 14 + 2 * (300 + 2) + 2);
+    EXPECT_EQ(lines[0].rfind("quillane-get: j\\xff\\x1b[2J\\u009b\\xc0\\xafj\\xff", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\xE2\x80\xA6: "), std::string::npos) << lines[0];
+    for (const auto& [raw, name] : {std::pair{"\x1b", "ESC"}, {"\xFF", "0xff"}, {"\xC2\x9B", "CSI"}, {"\xC0", "0xc0"}})
+        EXPECT_EQ(r.err.find(raw), std::string::npos) << name << " raw in the error output";
+}
+
+// The template's names hold no control; the window's rule, which --title-name
+// keeps, takes C0 only. A path goes to a pipe as it is.
+TEST_F(QuillaneGetBatch, TitleWithAC1ControlIsNamedWithAnUnderscoreByTheTemplate)
+{
+    AddVideo("c1", "Bad\xC2\x9B" "2J title");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-o", "%(title)s.%(ext)s", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Printed("Bad_2J title.jpg"));
+    EXPECT_EQ(test::ReadWholeFile(folder / "Bad_2J title.jpg"), pictures["c1"]);
+
+    r = RunQuillaneGet(folder.Path(), Args({"--title-name", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Printed("Bad\xC2\x9B" "2J title.jpg"));
+    EXPECT_EQ(test::ReadWholeFile(folder / "Bad\xC2\x9B" "2J title.jpg"), pictures["c1"]);
+
+    r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"title\":\"Bad\\u009b2J title\""), std::string::npos) << r.out;
+}
+
 // The stand-in asks to come back at once (Retry-After: 0), so that no test
 // waits on the clock.
 TEST_F(QuillaneGetBatch, BusyAnswersAreTriedAgainAsRetryAfterSays)
