@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"CombiningMarkStaysWithItsLetter", "abce" + kAcute + "fg", "abc" + kEllipsis, 5},
         MessageCase{"WholeGraphemeBeforeTheCutKept", "abc" + kE + kAcute + "fg", "abc" + kE + kAcute + kEllipsis, 6},
         // A first grapheme longer than the room: cut between its code points.
-        MessageCase{"OneLongGraphemeCutBetweenItsCodePoints", "e" + Repeat(kAcute, 10), "e" + Repeat(kAcute, 3) + kEllipsis, 5},
+        MessageCase{"OneLongGraphemeCutBetweenItsCodePoints", std::string("e").append(Repeat(kAcute, 10)),
+                    std::string("e").append(Repeat(kAcute, 3)).append(kEllipsis), 5},
         // Escapes count by what they show, and are never split.
         MessageCase{"EscapesCountWhatTheyShow", "\x1b\x1b\x1b", "\\x1b\\x1b" + kEllipsis, 10},
         MessageCase{"EscapeThatDoesNotFitIsLeftOut", "ab\x1b" "cd", "ab" + kEllipsis, 6},
