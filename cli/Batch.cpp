@@ -6,6 +6,7 @@
 #include "LinkPlan.h"
 #include "Retries.h"
 #include "SaveLedger.h"
+#include "TerminalText.h"
 #include "ThumbnailList.h"
 
 #include "platform/Ascii.h"
@@ -105,9 +106,9 @@ public:
                 const std::chrono::milliseconds wait =
                     RetryWait(retry, http ? http->RetryAfter() : std::string(), std::chrono::system_clock::now(),
                               std::uniform_real_distribution<double>(0, 1)(m_job.jitter));
-                m_printer.Error("quillane-get: " + m_link + ": retry " + std::to_string(retry) + " of " +
+                m_printer.Error("quillane-get: " + MessageText(m_link) + ": retry " + std::to_string(retry) + " of " +
                                 std::to_string(m_settings.retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
-                                " s: " + StringToUtf8(InnermostMessage(e)) + "\n");
+                                " s: " + MessageText(StringToUtf8(InnermostMessage(e))) + "\n");
                 ++m_retries;
                 Wait(wait);
             }
@@ -250,7 +251,7 @@ struct LinkReport {
 
 LinkReport Failure(const std::string& link, const std::string& reason, std::string out = {})
 {
-    return {std::move(out), "quillane-get: " + link + ": " + reason + "\n", true};
+    return {std::move(out), "quillane-get: " + MessageText(link) + ": " + MessageText(reason) + "\n", true};
 }
 
 // --list-thumbnails: every size asked for, nothing saved.
@@ -259,7 +260,7 @@ LinkReport ListSizes(const LinkPlan& plan, const BatchSettings& settings, LinkSe
     const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
     LinkReport report;
     for (const ThumbnailAnswer& a : answers)
-        if (a.status == 0) report.err += "quillane-get: " + a.link + ": " + a.error + "\n";
+        if (a.status == 0) report.err += "quillane-get: " + MessageText(a.link) + ": " + MessageText(a.error) + "\n";
     report.failed = !report.err.empty();
     report.out = settings.json ? ThumbnailJson(plan, answers, !report.failed, "a picture got no answer", services.Retries()) + "\n"
                                : ThumbnailLines(plan, answers);
@@ -294,7 +295,7 @@ LinkReport Save(const LinkPlan& plan, const BatchSettings& settings, LinkService
     if (settings.json)
         out += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText(), services.Retries()) + "\n";
     else if (window.Succeeded())
-        out += file + "\n";
+        out += ResultText(file, settings.outputTerminal) + "\n";
     if (!window.Succeeded()) return Failure(plan.link, window.FailureText(), out);
     // Saved, but a later run would save it again.
     if (!recordFailure.empty()) return Failure(plan.link, recordFailure, out);

@@ -27,6 +27,9 @@ struct BatchSettings {
     int jobs = 1;
     /// The transfer bar on `err`; drawn only while one link runs at a time.
     bool progressBar = false;
+    /// `out` is a terminal: the saved files' paths are printed there with
+    /// their control characters escaped (TerminalText.h).
+    bool outputTerminal = false;
     /// A link that names a video (VideoLink.h) fetches that video's watch
     /// page on pageHost (--page-host) instead of itself, unless exactLink
     /// (--exact-link).
@@ -62,7 +65,8 @@ struct BatchSettings {
 /// skipped ("Skipped: youtube ID is in the archive" on `out`, a success).
 /// Per link, on `out`: the status lines (not
 /// with json), then the full path of the saved file, or with json the link's
-/// object; on `err`, for a failure, "quillane-get: LINK: reason". With one
+/// object; on `err`, for a failure, "quillane-get: LINK: reason", its link
+/// and reason escaped and cut as messages are (TerminalText.h). With one
 /// job the status lines come as the run goes; with more, each link's lines
 /// are printed together when it ends, never mixed with another's, in the
 /// order the links end.

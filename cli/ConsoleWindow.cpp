@@ -1,5 +1,7 @@
 #include "ConsoleWindow.h"
 
+#include "TerminalText.h"
+
 #include "platform/Errors.h"
 #include "retrieval/TransferProgress.h"
 
@@ -70,7 +72,7 @@ void ConsoleWindow::IdHTTPWork(HttpClient*, TWorkMode, std::int64_t AWorkCount)
 
 void ConsoleWindow::InputBox(const String&, const String&, const String& text)
 {
-    if (m_style.stageLines) Line("Thumbnail Link: " + StringToUtf8(text));
+    if (m_style.stageLines) Line("Thumbnail Link: " + MessageText(StringToUtf8(text)));
 }
 
 void ConsoleWindow::DownloadSucceeded(const DownloadOutcome& outcome) noexcept

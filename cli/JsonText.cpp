@@ -34,7 +34,7 @@ std::string JsonString(StringView text)
         case u'\t': out += "\\t"; continue;
         default: break;
         }
-        if (c < 0x20 || c == 0x7F || c == 0x2028 || c == 0x2029) {
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
             Escaped(out, c);
         } else if (IsHigh(c) && i + 1 < text.size() && IsLow(text[i + 1])) {
             out += StringToUtf8(text.substr(i, 2));

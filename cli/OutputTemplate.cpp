@@ -76,7 +76,11 @@ bool OutputTemplate::Has(Field field) const
 String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringView base,
                             const std::function<NameLimit(const String& folder)>& limitOf) const
 {
-    String title = SafeTitle(DecodeCharacterReferences(fields.title));
+    // SafeTitle is the window's rule and takes C0 only; a path printed on a
+    // terminal should carry no control at all.
+    String title = DecodeCharacterReferences(fields.title);
+    std::replace_if(title.begin(), title.end(), [](char16_t c) { return c >= 0x7F && c <= 0x9F; }, u'_');
+    title = SafeTitle(title);
     if (restrict) {
         title = RestrictedName(title);
         if (!fields.id.empty() && std::all_of(title.begin(), title.end(), [](char16_t c) { return c == u'_'; }))

@@ -44,7 +44,8 @@ public:
     /// The path in the program's Windows form ("\" between folders): `base`
     /// (empty, or a folder path ending in "\") in front unless the template is
     /// absolute, then the template with its fields filled in. The title is
-    /// decoded (DecodeCharacterReferences) and made safe as the window makes
+    /// decoded (DecodeCharacterReferences), DEL and the C1 controls
+    /// (U+007F..U+009F) become "_", and it is made safe as the window makes
     /// names (SafeTitle); with `restrict`, each character outside ASCII
     /// letters, digits, "-", "_" and "." then becomes "_", runs of "_" become
     /// one, and a title left empty or all "_" becomes the id (when there is

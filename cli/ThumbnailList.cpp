@@ -1,6 +1,7 @@
 #include "ThumbnailList.h"
 
 #include "JsonText.h"
+#include "TerminalText.h"
 
 #include "platform/Errors.h"
 
@@ -48,7 +49,7 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& servi
 
 std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers)
 {
-    std::string text = plan.link + "\n";
+    std::string text = MessageText(plan.link) + "\n";
     for (const ThumbnailAnswer& a : answers) {
         const std::string status = a.status ? std::to_string(a.status) : "-";
         const std::string bytes = a.bytes ? std::to_string(*a.bytes) : "-";
@@ -57,7 +58,7 @@ std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnsw
         char line[128];
         std::snprintf(line, sizeof line, "  %-8s %-4s %9s %10s  ", a.size.name, status.c_str(), bytes.c_str(),
                       pixels.c_str());
-        text += line + a.link + "\n";
+        text += line + MessageText(a.link) + "\n";
     }
     return text;
 }

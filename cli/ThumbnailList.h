@@ -28,7 +28,8 @@ struct ThumbnailAnswer {
 std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services);
 
 /// The answers as text: a line with the link, then per size its name, status,
-/// bytes, pixels ("-" for what is unknown) and link.
+/// bytes, pixels ("-" for what is unknown) and link; the links escaped and
+/// cut as messages are (TerminalText.h).
 std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers);
 
 /// {"link":...,"id":...,"ok":...,"thumbnails":[{"size":...,"link":...,"status":...,"bytes":...,

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "ExitGate.h"
 #include "LinkList.h"
+#include "TerminalText.h"
 #include "Version.h"
 
 #include "platform/Console.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
     [[maybe_unused]] const Utf8Console console;
     CommandLine options;
     if (auto error = ParseCommandLine(ProgramArguments(argc, argv), options)) {
-        std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", error->c_str());
+        std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", MessageText(*error).c_str());
         return 2;
     }
     if (options.help) {
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
             return ReadBatchFile(name);
         });
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", reading.c_str(), e.what());
+        std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(reading).c_str(), MessageText(e.what()).c_str());
         return 2;
     }
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
             const Bytes pem = ReadHostFileBytes(options.caFile);
             services.httpSettings.trustedRootsPem.assign(pem.begin(), pem.end());
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", options.caFile.c_str(), e.what());
+            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(options.caFile).c_str(), MessageText(e.what()).c_str());
             return 2;
         }
     }
@@ -61,13 +62,14 @@ int main(int argc, char** argv)
     services.thumbnailHost = Utf8ToString(options.thumbnailHost);
     BatchSettings& settings = options.run;
     settings.progressBar = IsTerminal(stderr);
+    settings.outputTerminal = IsTerminal(stdout);
 
     std::optional<DownloadArchive> archive;
     if (!options.downloadArchive.empty()) {
         try {
             archive.emplace(options.downloadArchive);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", options.downloadArchive.c_str(), e.what());
+            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(options.downloadArchive).c_str(), MessageText(e.what()).c_str());
             return 2;
         }
         settings.archive = &*archive;

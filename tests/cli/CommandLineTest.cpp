@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"QuoteAndBackslash", u"say \"hi\" \\o/", "\"say \\\"hi\\\" \\\\o/\""},
         JsonCase{"ShortEscapes", u"a\nb\tc\rd\be\ff", "\"a\\nb\\tc\\rd\\be\\ff\""},
         JsonCase{"OtherControls", String(u"\x00\x01\x1F\x7F", 4), "\"\\u0000\\u0001\\u001f\\u007f\""},
+        // JSON allows them raw; a terminal that shows the file would obey them.
+        JsonCase{"DelAndC1Escaped", u"\u007f\u0080\u009b\u009f\u00a0", "\"\\u007f\\u0080\\u009b\\u009f\xC2\xA0\""},
         JsonCase{"LineSeparators", u"a\u2028b\u2029", "\"a\\u2028b\\u2029\""},
         JsonCase{"NonAsciiAsUtf8", u"It\u2019s caf\u00e9", "\"It\xE2\x80\x99s caf\xC3\xA9\""},
         JsonCase{"SurrogatePairAsUtf8", u"\U0001F600", "\"\xF0\x9F\x98\x80\""},

@@ -53,6 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         // so a title never names a folder.
         PathCase{.name = "TitleDecodedAndMadeSafe", .text = "%(title)s.%(ext)s",
                  .title = u"AC&#x2F;DC &amp; &quot;Live&quot;: 1/2", .path = u"AC_DC & _Live__ 1_2.jpg"},
+        // The window's rule takes C0; the template takes DEL and C1 too, so
+        // no control reaches a name. U+00A0 is no control.
+        PathCase{.name = "TitleC0Replaced", .text = "%(title)s.%(ext)s", .title = u"a\u0001b\u001bc\td",
+                 .path = u"a_b_c_d.jpg"},
+        PathCase{.name = "TitleDelAndC1Replaced", .text = "%(title)s.%(ext)s",
+                 .title = u"a\u007fb\u0080c\u009b2Jd\u009fe\u00a0f", .path = u"a_b_c_2Jd_e\u00a0f.jpg"},
+        PathCase{.name = "TitleC1FromAReference", .text = "%(title)s.%(ext)s", .title = u"x&#x9b;y&#127;z",
+                 .path = u"x_y_z.jpg"},
         PathCase{.name = "TitleDeviceName", .text = "%(title)s.%(ext)s", .title = u"con", .path = u"_con.jpg"},
         PathCase{.name = "TitleOfDotsNamesNoParent", .text = "%(title)s/%(id)s.jpg", .title = u"..",
                  .path = u"_\\aqz-KE-bpKQ.jpg"},

@@ -19,6 +19,15 @@
 #include <set>
 #include <sstream>
 
+#ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
 namespace quillane {
 namespace {
 
@@ -613,6 +622,138 @@ TEST_F(QuillaneGetBatch, PageWithoutOgImageIsReportedSo)
     EXPECT_TRUE(Entries().empty());
     EXPECT_EQ(server.RequestCount(), 1u);
 }
+
+// Text from outside reaches the error output as text: a terminal that shows
+// it meets no escape sequence of its own.
+TEST_F(QuillaneGetBatch, BatchLineWithEscapeSequencesIsReportedWithTheEscapesShown)
+{
+    // And a server's own words, in its status line.
+    test::StandInResponse evil;
+    evil.statusLine = "HTTP/1.1 404 \x1b[2JNot \xC2\x9B" "1mFound";
+    server.Serve("/watch?v=evil", evil);
+    test::WriteWholeFile(folder / "list.txt",
+                         server.Origin() + "/watch?v=\x1b]0;evil\x07\n\x1b[2J\x1b[H\n" + LinkOf("evil") + "\n");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "list.txt"}));
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 3u) << r.err;
+    EXPECT_EQ(lines[0].rfind("quillane-get: " + server.Origin() + "/watch?v=\\x1b]0;evil\\x07: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("quillane-get: \\x1b[2J\\x1b[H: ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "quillane-get: " + LinkOf("evil") + ": HTTP/1.1 404 \\x1b[2JNot \\u009b1mFound");
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07"), std::string::npos) << r.out;
+}
+
+TEST_F(QuillaneGetBatch, ShownThumbnailLinkHasItsControlsEscaped)
+{
+    server.ServePage("/watch?v=osc", "<meta property=\"og:image\" content=\"" + server.Origin() +
+                                         "/vi/osc/x.jpg?&#27;]0;evil&#7;&#x9b;\">");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--show-link", LinkOf("osc")}));
+    EXPECT_NE(r.out.find("Thumbnail Link: " + server.Origin() + "/vi/osc/x.jpg?\\x1b]0;evil\\x07\\u009b" + kEol),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.err;
+}
+
+TEST_F(QuillaneGetBatch, MegabyteJunkLineGivesAnErrorLineOfBoundedLength)
+{
+    std::string junk;
+    while (junk.size() < 1'000'000) junk += "j\xFF\x1b[2J\xC2\x9B\xC0\xAF";
+    test::WriteWholeFile(folder / "list.txt", junk + "\n");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "list.txt"}));
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.err);
+    ASSERT_EQ(lines.size(), 1u);
+    // "quillane-get: ", the link and the reason, each cut to 300 characters of
+    // ASCII but its closing "…".
+    EXPECT_LE(lines[0].size(), 14 + 2 * (300 + 2) + 2);
+    EXPECT_EQ(lines[0].rfind("quillane-get: j\\xff\\x1b[2J\\u009b\\xc0\\xafj\\xff", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("\xE2\x80\xA6: "), std::string::npos) << lines[0];
+    for (const auto& [raw, name] : {std::pair{"\x1b", "ESC"}, {"\xFF", "0xff"}, {"\xC2\x9B", "CSI"}, {"\xC0", "0xc0"}})
+        EXPECT_EQ(r.err.find(raw), std::string::npos) << name << " raw in the error output";
+}
+
+// The template's names hold no control; the window's rule, which --title-name
+// keeps, takes C0 only. A path goes to a pipe as it is.
+TEST_F(QuillaneGetBatch, TitleWithAC1ControlIsNamedWithAnUnderscoreByTheTemplate)
+{
+    AddVideo("c1", "Bad\xC2\x9B" "2J title");
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-o", "%(title)s.%(ext)s", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Printed("Bad_2J title.jpg"));
+    EXPECT_EQ(test::ReadWholeFile(folder / "Bad_2J title.jpg"), pictures["c1"]);
+
+    r = RunQuillaneGet(folder.Path(), Args({"--title-name", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Printed("Bad\xC2\x9B" "2J title.jpg"));
+    EXPECT_EQ(test::ReadWholeFile(folder / "Bad\xC2\x9B" "2J title.jpg"), pictures["c1"]);
+
+    r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"title\":\"Bad\\u009b2J title\""), std::string::npos) << r.out;
+}
+
+#ifndef _WIN32
+// quillane-get with its standard output on a terminal: a pseudo-terminal in
+// raw mode, which passes the bytes as they are. Its error output goes to a
+// file. What the terminal got is read until the program has closed it.
+RunResult RunOnATerminal(const std::string& folder, const std::vector<std::string>& args)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) throw std::runtime_error("no pseudo-terminal");
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode{};
+    if (terminal < 0 || tcgetattr(terminal, &mode) != 0) throw std::runtime_error("no pseudo-terminal");
+    cfmakeraw(&mode);
+    tcsetattr(terminal, TCSANOW, &mode);
+
+    const std::string errPath = folder + "/.stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, terminal, 1);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::vector<std::string> strings = {QUILLANE_GET_PATH};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, QUILLANE_GET_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(terminal);  // the program's copy is the only one left: its end ends the reading
+
+    RunResult run;
+    for (char buffer[4096];;) {
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n > 0)
+            run.out.append(buffer, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            break;  // EIO: no one has the terminal open any more
+    }
+    close(master);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    run.err = test::ReadWholeFile(errPath);
+    std::remove(errPath.c_str());
+    return run;
+}
+
+// The window's rule keeps C1 in a title's name: the path reaches a pipe as it
+// is (TitleWithAC1ControlIsNamedWithAnUnderscoreByTheTemplate), and a terminal
+// escaped. A pseudo-terminal is POSIX's; a Windows test's child has no console.
+TEST_F(QuillaneGetBatch, PathOnATerminalHasItsControlsEscaped)
+{
+    AddVideo("c1", "Bad\xC2\x9B" "2J title");
+    RunResult r = RunOnATerminal(folder.Path(), Args({"--title-name", LinkOf("c1")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Lines(r.out).back(), Printed("Bad\\u009b2J title.jpg")) << r.out;
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "Bad\xC2\x9B" "2J title.jpg"), pictures["c1"]);
+}
+#endif
 
 // The stand-in asks to come back at once (Retry-After: 0), so that no test
 // waits on the clock.
