@@ -111,9 +111,9 @@ std::optional<std::string> VideoIdOfLink(std::string_view link)
 
     if (EqualsNoCase(host, "youtu.be")) return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
 
-    static constexpr std::array<std::string_view, 6> kHosts = {"youtube.com",       "www.youtube.com",
-                                                              "m.youtube.com",     "music.youtube.com",
-                                                              "youtube-nocookie.com", "www.youtube-nocookie.com"};
+    static constexpr std::array<std::string_view, 6> kHosts = {
+        "youtube.com",       "www.youtube.com",      "m.youtube.com",
+        "music.youtube.com", "youtube-nocookie.com", "www.youtube-nocookie.com"};
     if (std::none_of(kHosts.begin(), kHosts.end(), [&](std::string_view h) { return EqualsNoCase(host, h); }))
         return std::nullopt;
     if (path == "/watch" || path == "/watch/") return IdInQuery(query);

@@ -33,9 +33,7 @@ std::optional<std::string> AsciiHostName(std::string_view utf8)
 {
     if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return std::string(utf8);
-    // libcurl converts such names too, but through the process's locale,
-    // which a console program leaves at "C", where no name beyond ASCII
-    // converts; ICU's conversion depends on nothing of the process.
+    // ICU's conversion depends on nothing of the process, its locale included.
     const UIDNA* idna = Idna();
     if (!idna || utf8.size() > 1024) return std::nullopt;
     char out[1024];

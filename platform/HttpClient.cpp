@@ -130,8 +130,9 @@ ParsedLink ParseLink(const String& link)
     CurlText host = UrlPart(parsed.url.get(), CURLUPART_HOST, 0);
     if (!host || !*host.get()) FailLink("Link has no host");
     // An international name is connected to, verified and sent in its ASCII
-    // form, converted here: libcurl's own conversion follows the process's
-    // locale, and fails in a program that never sets one.
+    // form, converted here: libcurl's own conversion (libidn2's) reads the
+    // name in the process's locale, and so refuses every name beyond ASCII
+    // in a program that never sets one, as quillane-get.
     const std::optional<std::string> asciiHost = AsciiHostName(host.get());
     if (!asciiHost) FailLink("Link has an invalid host name");
     if (*asciiHost != host.get()) {
