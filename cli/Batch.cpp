@@ -115,19 +115,13 @@ public:
         }
     }
 
-    std::unique_ptr<HttpClient> NewHttpClient() override
+    std::unique_ptr<HttpClient> NewHttpClient() override { return Client(m_platform.httpSettings); }
+    std::unique_ptr<HttpClient> NewPictureClient() override
     {
         HttpSettings settings = m_platform.httpSettings;
-        if (!m_connections) {
-            try {
-                m_connections = std::make_shared<ConnectionCache>();
-            } catch (...) {
-                // Without a cache each request connects anew; a libcurl that
-                // cannot be loaded fails the request itself, with its reason.
-            }
-        }
-        settings.connections = m_connections;
-        return std::make_unique<HttpClient>(std::move(settings));
+        settings.maxBodyBytes = std::min(settings.maxBodyBytes, kMaxPictureBytes);
+        settings.tooLargeText = u"the picture is larger than " + Utf8ToString(std::to_string(kMaxPictureBytes >> 20)) + u" MiB";
+        return Client(std::move(settings));
     }
     String UserName() override { return m_platform.UserName(); }
     bool FileExists(const String& path) override { return m_platform.FileExists(path); }
@@ -169,6 +163,21 @@ public:
     void ReleaseFileName(const String& name) noexcept override { m_ledger.Release(name); }
 
 private:
+    // A client over the job's connections.
+    std::unique_ptr<HttpClient> Client(HttpSettings settings)
+    {
+        if (!m_connections) {
+            try {
+                m_connections = std::make_shared<ConnectionCache>();
+            } catch (...) {
+                // Without a cache each request connects anew; a libcurl that
+                // cannot be loaded fails the request itself, with its reason.
+            }
+        }
+        settings.connections = m_connections;
+        return std::make_unique<HttpClient>(std::move(settings));
+    }
+
     PlatformServices& m_platform;
     SaveLedger& m_ledger;
     void Wait(std::chrono::milliseconds wait)
@@ -260,9 +269,9 @@ LinkReport ListSizes(const LinkPlan& plan, const BatchSettings& settings, LinkSe
     const std::vector<ThumbnailAnswer> answers = AskThumbnails(plan, services);
     LinkReport report;
     for (const ThumbnailAnswer& a : answers)
-        if (a.status == 0) report.err += "quillane-get: " + MessageText(a.link) + ": " + MessageText(a.error) + "\n";
+        if (a.failed) report.err += "quillane-get: " + MessageText(a.link) + ": " + MessageText(a.error) + "\n";
     report.failed = !report.err.empty();
-    report.out = settings.json ? ThumbnailJson(plan, answers, !report.failed, "a picture got no answer", services.Retries()) + "\n"
+    report.out = settings.json ? ThumbnailJson(plan, answers, !report.failed, "a size could not be asked", services.Retries()) + "\n"
                                : ThumbnailLines(plan, answers);
     return report;
 }

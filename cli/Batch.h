@@ -8,6 +8,7 @@
 #include "retrieval/Services.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -15,6 +16,12 @@
 #include <vector>
 
 namespace quillane {
+
+/// The most a picture answer may hold: the host's largest pictures are far
+/// smaller, and 64 jobs at once hold no more than 2 GiB of them. A larger one
+/// fails its request with "the picture is larger than 32 MiB". Pages keep the
+/// client's own ceiling (HttpSettings::maxBodyBytes).
+inline constexpr std::int64_t kMaxPictureBytes = std::int64_t{32} << 20;
 
 /// How the links of a run are saved; the options named are quillane-get's.
 struct BatchSettings {

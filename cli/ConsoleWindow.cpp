@@ -89,6 +89,11 @@ void ConsoleWindow::DownloadFailed(std::exception_ptr failure, const DownloadOut
         m_failure = "the page has no og:image (a consent page, an unavailable video, or not a watch page)";
         return;
     }
+    // An empty link fails as a link without a host, which says nothing of the page.
+    if (soFar.thumbnailLink && soFar.thumbnailLink->empty() && !pictureNotFromPage) {
+        m_failure = "the page's og:image is empty";
+        return;
+    }
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& e) {

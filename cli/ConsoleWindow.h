@@ -56,7 +56,7 @@ public:
 
     bool Succeeded() const { return m_succeeded; }
     /// Why the run failed: the text of the innermost failure, or that the page
-    /// held no og:image when it did not.
+    /// held no og:image or an empty one, when that is why.
     const std::string& FailureText() const { return m_failure; }
     const DownloadOutcome& Outcome() const { return m_outcome; }
     const std::string& HeldLines() const { return m_held; }

@@ -32,7 +32,7 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& servi
         answer.size = plan.sizes[i];
         answer.link = StringToUtf8(plan.download.pictures[i]);
         try {
-            std::unique_ptr<HttpClient> client = services.NewHttpClient();
+            std::unique_ptr<HttpClient> client = services.NewPictureClient();
             Bytes body;
             services.Fetch(*client, plan.download.pictures[i], body);
             answer.status = client->Status();
@@ -41,6 +41,7 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& servi
         } catch (const EHTTPError& e) {
             answer.status = e.Status();
             answer.error = StringToUtf8(InnermostMessage(e));
+            answer.failed = e.Status() != 404 && e.Status() != 410;
         }
         answers.push_back(std::move(answer));
     }
@@ -58,7 +59,9 @@ std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnsw
         char line[128];
         std::snprintf(line, sizeof line, "  %-8s %-4s %9s %10s  ", a.size.name, status.c_str(), bytes.c_str(),
                       pixels.c_str());
-        text += line + MessageText(a.link) + "\n";
+        text += line + MessageText(a.link);
+        if (a.failed) text += "  failed: " + MessageText(a.error);
+        text += "\n";
     }
     return text;
 }

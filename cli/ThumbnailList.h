@@ -16,8 +16,13 @@ struct ThumbnailAnswer {
     std::string link;
     /// The answer's status; 0 when the request got none, `error` then says why.
     int status = 0;
-    /// The status line of an answer outside 2xx, or why there was none.
+    /// The status line of an answer outside 2xx, or why there was none, or
+    /// why its body was not taken.
     std::string error;
+    /// The size could not be asked: the request got no answer, or one that
+    /// tells nothing of the size (its body not taken whole, a status other
+    /// than 2xx, 404 and 410, retries included).
+    bool failed = false;
     /// Of a 2xx answer: its body's length and the pixel size its header declares.
     std::optional<std::size_t> bytes;
     std::optional<PixelSize> pixels;
@@ -28,8 +33,9 @@ struct ThumbnailAnswer {
 std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services);
 
 /// The answers as text: a line with the link, then per size its name, status,
-/// bytes, pixels ("-" for what is unknown) and link; the links escaped and
-/// cut as messages are (TerminalText.h).
+/// bytes, pixels ("-" for what is unknown) and link, and for a size that
+/// failed "failed: " and its error; the link and the error escaped and cut
+/// as messages are (TerminalText.h).
 std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers);
 
 /// {"link":...,"id":...,"ok":...,"thumbnails":[{"size":...,"link":...,"status":...,"bytes":...,

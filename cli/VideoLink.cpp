@@ -14,12 +14,40 @@ bool IsIdCharacter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// The id a part of a link spells, its escapes of id characters decoded
+// ("%2D" is "-"); an escape of any other character stays as it is, and so
+// makes no id.
+std::optional<std::string> IdOf(std::string_view text)
+{
+    std::string id;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            const char decoded = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            if (IsIdCharacter(decoded)) {
+                id += decoded;
+                i += 2;
+                continue;
+            }
+        }
+        id += text[i];
+    }
+    if (!IsVideoId(id)) return std::nullopt;
+    return id;
+}
+
 // "ID" or "ID/" of a path form.
 std::optional<std::string> IdAtPathEnd(std::string_view rest)
 {
     if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
-    if (!IsVideoId(rest)) return std::nullopt;
-    return std::string(rest);
+    return IdOf(rest);
 }
 
 std::optional<std::string> IdInQuery(std::string_view query)
@@ -27,10 +55,24 @@ std::optional<std::string> IdInQuery(std::string_view query)
     while (!query.empty()) {
         const std::size_t end = std::min(query.find('&'), query.size());
         const std::string_view parameter = query.substr(0, end);
-        if (parameter.substr(0, 2) == "v=" && IsVideoId(parameter.substr(2))) return std::string(parameter.substr(2));
+        if (parameter.substr(0, 2) == "v=")
+            if (auto id = IdOf(parameter.substr(2))) return id;
         query.remove_prefix(std::min(end + 1, query.size()));
     }
     return std::nullopt;
+}
+
+// The host of an authority whose port, if any, is the scheme's own: 443 for
+// https, 80 for http, either without a scheme. Nothing for another port.
+std::optional<std::string_view> HostAtDefaultPort(std::string_view authority, std::string_view scheme)
+{
+    const std::size_t colon = authority.rfind(':');
+    if (colon == std::string_view::npos) return authority;
+    const std::string_view port = authority.substr(colon + 1);
+    const bool https = port == "443" && scheme != "http";
+    const bool http = port == "80" && scheme != "https";
+    if (!port.empty() && !https && !http) return std::nullopt;
+    return authority.substr(0, colon);
 }
 
 }  // namespace
@@ -44,15 +86,23 @@ std::optional<std::string> VideoIdOfLink(std::string_view link)
 {
     if (IsVideoId(link)) return std::string(link);
 
-    if (StartsWithNoCase(link, "https://"))
+    std::string_view scheme;
+    if (StartsWithNoCase(link, "https://")) {
+        scheme = "https";
         link.remove_prefix(8);
-    else if (StartsWithNoCase(link, "http://"))
+    } else if (StartsWithNoCase(link, "http://")) {
+        scheme = "http";
         link.remove_prefix(7);
-    else if (link.find("://") != std::string_view::npos)
+    } else if (link.find("://") != std::string_view::npos) {
         return std::nullopt;
+    }
 
     const std::size_t hostEnd = std::min(link.find_first_of("/?#"), link.size());
-    const std::string_view host = link.substr(0, hostEnd);
+    const std::optional<std::string_view> hostAtPort = HostAtDefaultPort(link.substr(0, hostEnd), scheme);
+    if (!hostAtPort) return std::nullopt;
+    std::string_view host = *hostAtPort;
+    // The name written as absolute ("www.youtube.com.") is the same host.
+    if (!host.empty() && host.back() == '.') host.remove_suffix(1);
     std::string_view rest = link.substr(hostEnd);
     rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
     const std::size_t queryAt = std::min(rest.find('?'), rest.size());
@@ -61,8 +111,9 @@ std::optional<std::string> VideoIdOfLink(std::string_view link)
 
     if (EqualsNoCase(host, "youtu.be")) return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
 
-    static constexpr std::array<std::string_view, 5> kHosts = {"youtube.com", "www.youtube.com", "m.youtube.com",
-                                                              "music.youtube.com", "www.youtube-nocookie.com"};
+    static constexpr std::array<std::string_view, 6> kHosts = {
+        "youtube.com",       "www.youtube.com",      "m.youtube.com",
+        "music.youtube.com", "youtube-nocookie.com", "www.youtube-nocookie.com"};
     if (std::none_of(kHosts.begin(), kHosts.end(), [&](std::string_view h) { return EqualsNoCase(host, h); }))
         return std::nullopt;
     if (path == "/watch" || path == "/watch/") return IdInQuery(query);

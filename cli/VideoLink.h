@@ -13,12 +13,14 @@ bool IsVideoId(std::string_view text);
 /// The video id a link names, or nothing. A bare id is one. Otherwise the
 /// link is "http://", "https://" or no scheme, then one of the hosts
 /// youtube.com, www.youtube.com, m.youtube.com, music.youtube.com,
-/// www.youtube-nocookie.com or youtu.be (any case, no port, no user), then:
-/// on youtu.be "/ID"; elsewhere "/shorts/ID", "/live/ID", "/embed/ID" or
-/// "/v/ID" (a "/" after the id allowed), or "/watch" with a parameter "v=ID"
-/// anywhere in its query. A query or "#..." may follow each form. Anything
-/// else (a playlist, a channel, an id of 10 or 12 characters, another host)
-/// names none.
+/// youtube-nocookie.com, www.youtube-nocookie.com or youtu.be (any case, a
+/// final "." allowed, no user; no port but the scheme's own, 443 for https
+/// and 80 for http, either without a scheme), then: on youtu.be "/ID";
+/// elsewhere "/shorts/ID", "/live/ID", "/embed/ID" or "/v/ID" (a "/" after
+/// the id allowed), or "/watch" with a parameter "v=ID" anywhere in its
+/// query. The ID of a link may escape its characters ("%2D" for "-"). A
+/// query or "#..." may follow each form. Anything else (a playlist, a
+/// channel, an id of 10 or 12 characters, another host or port) names none.
 std::optional<std::string> VideoIdOfLink(std::string_view link);
 
 /// "https://" + pageHost + "/watch?v=" + id: the form the page server answers

@@ -4,6 +4,7 @@
 #include "ConnectionCache.h"
 #include "CurlLibrary.h"
 #include "Errors.h"
+#include "HostName.h"
 #include "PageText.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ constexpr const char* kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Li
 // here so the progress contract does not hang on curl's buffer sizes.
 constexpr size_t kWorkBlock = 32 * 1024;
 constexpr int kPollMilliseconds = 15;
-constexpr char16_t kTooLarge[] = u"Response body too large to hold in memory";
 
 struct CurlUrlDeleter {
     void operator()(CURLU* u) const { Curl().url_cleanup(u); }
@@ -85,8 +85,12 @@ private:
 CurlText UrlPart(CURLU* url, CURLUPart part, unsigned flags)
 {
     char* text = nullptr;
-    if (Curl().url_get(url, part, &text, flags) != CURLUE_OK) return nullptr;
-    return CurlText(text);
+    const CURLUcode rc = Curl().url_get(url, part, &text, flags);
+    // libcurl 7.88 can hand out its copy of the part and still fail (a host
+    // its IDN conversion refuses): the copy is ours to free either way.
+    CurlText owned(text);
+    if (rc != CURLUE_OK) return nullptr;
+    return owned;
 }
 
 struct ParsedLink {
@@ -123,9 +127,19 @@ ParsedLink ParseLink(const String& link)
     Curl().url_set(parsed.url.get(), CURLUPART_OPTIONS, nullptr, 0);
     Curl().url_set(parsed.url.get(), CURLUPART_FRAGMENT, nullptr, 0);
 
-    CurlText host = UrlPart(parsed.url.get(), CURLUPART_HOST, CURLU_PUNYCODE);
+    CurlText host = UrlPart(parsed.url.get(), CURLUPART_HOST, 0);
     if (!host || !*host.get()) FailLink("Link has no host");
-    parsed.hostHeader = std::string("Host: ") + host.get();
+    // An international name is connected to, verified and sent in its ASCII
+    // form, converted here: libcurl's own conversion (libidn2's) reads the
+    // name in the process's locale, and so refuses every name beyond ASCII
+    // in a program that never sets one, as quillane-get.
+    const std::optional<std::string> asciiHost = AsciiHostName(host.get());
+    if (!asciiHost) FailLink("Link has an invalid host name");
+    if (*asciiHost != host.get()) {
+        rc = Curl().url_set(parsed.url.get(), CURLUPART_HOST, asciiHost->c_str(), 0);
+        if (rc != CURLUE_OK) throw EHTTPError(u"Invalid link: " + Utf8ToString(Curl().url_strerror(rc)));
+    }
+    parsed.hostHeader = "Host: " + *asciiHost;
     if (CurlText port = UrlPart(parsed.url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT))
         parsed.hostHeader += std::string(":") + port.get();
     return parsed;
@@ -149,6 +163,7 @@ struct TransferState {
     HttpClient* client = nullptr;
     CURL* easy = nullptr;
     size_t maxBody = 0;
+    const String* tooLarge = nullptr;
     Bytes body;
     std::exception_ptr failure;
     bool finalHeadersDone = false;
@@ -206,7 +221,7 @@ void OnFinalHeaders(TransferState& s)
     const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
     s.contentType = types.empty() ? std::string() : types.back();
     const std::int64_t declared = DeclaredLength(s.easy);
-    if (static_cast<std::uint64_t>(declared) > s.maxBody) throw EHTTPError(kTooLarge, s.status);
+    if (static_cast<std::uint64_t>(declared) > s.maxBody) throw EHTTPError(*s.tooLarge, s.status);
     ReserveForBody(s.body, declared);
     if (s.client->OnWorkBegin) s.client->OnWorkBegin(declared);
 }
@@ -254,13 +269,13 @@ size_t HeaderCallback(char* data, size_t size, size_t count, void* user)
 void Append(TransferState& s, const std::uint8_t* bytes, size_t n)
 {
     Bytes& body = s.body;
-    if (n > s.maxBody - body.size()) throw EHTTPError(kTooLarge, s.status);
+    if (n > s.maxBody - body.size()) throw EHTTPError(*s.tooLarge, s.status);
     try {
         if (body.capacity() - body.size() < n)
             body.reserve(std::min(s.maxBody, std::max(body.size() + n, 2 * body.capacity())));
         body.insert(body.end(), bytes, bytes + n);
     } catch (const std::bad_alloc&) {
-        throw EHTTPError(kTooLarge, s.status);
+        throw EHTTPError(*s.tooLarge, s.status);
     }
 }
 
@@ -516,6 +531,7 @@ Bytes HttpClient::Perform(const String& url)
     state.client = this;
     state.easy = transfer.Easy();
     state.maxBody = static_cast<size_t>(std::max<std::int64_t>(0, m_settings.maxBodyBytes));
+    state.tooLarge = &m_settings.tooLargeText;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_blob roots{};
     SetRequestOptions(transfer.Easy(), link, headers.get(), errorText);

@@ -15,7 +15,10 @@
 // changes a request, and bodies are never compressed.
 //
 // Links: a link without "://" fails; only the http and https schemes are ever
-// opened, anything else fails before anything is read. https verifies the
+// opened, anything else fails before anything is read. A host name beyond
+// ASCII is used in its ASCII form (HostName.h) for the connection, the
+// certificate and the Host header, and fails with "Link has an invalid host
+// name" when it has none. https verifies the
 // server's certificate against the trusted roots and the link's host name, and
 // offers TLS 1.2 and later only. The trusted roots are the system's: on
 // Windows its own store; elsewhere a folder of roots filed under their
@@ -64,12 +67,13 @@ struct HttpSettings {
     /// window gives its clients one that keeps it painting while input waits.
     /// An exception it throws fails the request and is rethrown by it.
     std::function<void()> waitHook;
-    /// A body longer than this fails the request with EHTTPError "Response
-    /// body too large to hold in memory" (and the answer's status): at once,
-    /// before any transfer event, when the answer declares such a length, else
-    /// as soon as the bytes received pass it. Meanwhile the body's buffer never
-    /// grows past this size.
+    /// A body longer than this fails the request with EHTTPError
+    /// `tooLargeText` (and the answer's status): at once, before any transfer
+    /// event, when the answer declares such a length, else as soon as the
+    /// bytes received pass it. Meanwhile the body's buffer never grows past
+    /// this size.
     std::int64_t maxBodyBytes = kMaxBodyBytes;
+    String tooLargeText = u"Response body too large to hold in memory";
 
     /// Connections kept between requests (ConnectionCache.h); none: each
     /// request connects anew, and its connection closes when it ends.

@@ -38,8 +38,16 @@ void Fail(MainWindowControls& ui)
     ui.ProgressBar1().SetState(ProgressState::pbsError);
 }
 
+// Whether the server said the picture is not there: 404 or 410. Any other
+// failure, a 429 or 503 that outlasted its retries included, says nothing
+// about the picture.
+bool PictureMissing(const EHTTPError& e)
+{
+    return e.Status() == 404 || e.Status() == 410;
+}
+
 // The one answer of a picture to save: the first of the candidates answered
-// with a 2xx; an answer of another status moves on to the next.
+// with a 2xx; a candidate that is missing moves on to the next.
 void FetchPicture(Services& services, HttpClient& client, const std::vector<String>& candidates, Bytes& response,
                   DownloadOutcome& outcome)
 {
@@ -49,9 +57,7 @@ void FetchPicture(Services& services, HttpClient& client, const std::vector<Stri
             services.Fetch(client, candidates[i], response);
             return;
         } catch (const EHTTPError& e) {
-            // A request that got no answer, or a 2xx it could not take whole,
-            // says nothing about whether the next picture exists.
-            if (e.Status() < 300 || i + 1 == candidates.size()) throw;
+            if (!PictureMissing(e) || i + 1 == candidates.size()) throw;
         }
     }
 }
@@ -104,7 +110,7 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
 
         String fileName;
         {
-            std::unique_ptr<HttpClient> pictureClient = services.NewHttpClient();
+            std::unique_ptr<HttpClient> pictureClient = services.NewPictureClient();
             ClientField field(ui.IdHTTP1, *pictureClient);
             AttachTransferHandlers(*pictureClient, ui);
             Bytes response;

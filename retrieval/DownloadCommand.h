@@ -27,9 +27,10 @@ struct DownloadPlan {
     /// Without the page the title is empty and `pictures` names the picture.
     bool readPage = true;
     /// The pictures to try instead of og:image, in order: the first one
-    /// answered with a 2xx is saved. An answer of another status (its body,
-    /// whatever it holds, is never saved) moves on to the next; a request that
-    /// got no answer fails the run at once, as does the last one's answer.
+    /// answered with a 2xx is saved. An answer 404 or 410 (the picture is
+    /// missing; its body, whatever it holds, is never saved) moves on to the
+    /// next; any other failure (no answer, another status, a body not taken
+    /// whole) fails the run at once, as does the last one's answer.
     std::vector<String> pictures;
     /// The extension of the file's name, numbered or titled.
     String extension = u".jpg";

@@ -18,6 +18,10 @@ public:
 
     /// A new client with default settings, for one request.
     virtual std::unique_ptr<HttpClient> NewHttpClient() = 0;
+    /// A new client for one picture's request, as NewHttpClient's but for a
+    /// front end that holds pictures to a ceiling of their own; the default
+    /// is NewHttpClient's.
+    virtual std::unique_ptr<HttpClient> NewPictureClient() { return NewHttpClient(); }
     /// Runs one request of the command with `client`, as client.Get does. A
     /// front end may wait before it, or try it again after a failure that may
     /// pass (the same request, byte for byte); the default asks once.

@@ -16,7 +16,9 @@
 // that video nomaxres000 lacks maxresdefault: that answers 404 with a grey
 // JPEG, as the real host does. As the short-link host, /<id>?si=... answers
 // with a redirect to the watch page. Video ratelimited's page answers 429
-// with "Retry-After: 1" to every second request.
+// with "Retry-After: 1" to every second request. Every picture of a video
+// whose id begins with "endless" (endless0001 ...) is a body without end,
+// declared with no length, for the memory a run holds against such answers.
 // Connections are kept alive, as the video service does, unless "close" is
 // given: then every connection carries one request.
 #include "Inputs.h"
@@ -86,12 +88,18 @@ int main(int argc, char** argv)
     grey.headers = {{"Content-Type", "image/jpeg"}};
     grey.body = MakeThumbnail(120, 90);
     std::atomic<int> limited{0};
+    StandInResponse endless;
+    endless.headers = {{"Content-Type", "image/jpeg"}};
+    endless.body = std::string(64 * 1024, '\xFF');
+    endless.framing = StandInResponse::Framing::ReadToClose;
+    endless.endless = true;
 
     standIn.ServeOthers([&](const std::string& target) -> std::optional<StandInResponse> {
         const std::string watch = "/watch?v=";
         const auto endsWith = [&](const std::string& end) {
             return target.size() >= end.size() && target.compare(target.size() - end.size(), end.size(), end) == 0;
         };
+        if (target.rfind("/vi/endless", 0) == 0 || target.rfind("/vi_webp/endless", 0) == 0) return endless;
         for (const Size& size : sizes) {
             const bool jpeg = target.rfind("/vi/", 0) == 0 && endsWith("/" + size.file + ".jpg");
             const bool webp = target.rfind("/vi_webp/", 0) == 0 && endsWith("/" + size.file + ".webp");

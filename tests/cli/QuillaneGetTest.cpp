@@ -331,6 +331,14 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
         << r.out;
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures[id]);
 
+    // The service's host on its own port, its id's characters escaped.
+    r = RunQuillaneGet(folder.Path(), Args({"--json", "--page-host", pageHost,
+                                            "https://youtube-nocookie.com.:443/embed/dQw4w9WgX%63Q"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"id\":\"" + id + "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,"),
+              std::string::npos)
+        << r.out;
+
     // The same path fetched as given meets the redirect, and fails on it.
     const std::string asGiven = server.Origin() + "/" + id + "?si=H2kZ4bW0lCq1xYtE";
     r = RunQuillaneGet(folder.Path(), Args({"--exact-link", asGiven}));
@@ -496,6 +504,122 @@ TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
         << r.out;
 }
 
+// What the largest size answers under --size best: only 404 and 410 say the
+// host lacks it; any other failure, one that outlasted its retries too, fails
+// the link on it.
+struct FirstSizeRow {
+    const char* name;
+    const char* statusLine;
+    bool movesOn;
+};
+
+void PrintTo(const FirstSizeRow& r, std::ostream* os) { *os << r.name; }
+
+class QuillaneGetBest : public QuillaneGetSizes, public ::testing::WithParamInterface<FirstSizeRow> {};
+
+TEST_P(QuillaneGetBest, MovesOnOnlyPastAMissingSize)
+{
+    const std::string id = kId;
+    test::StandInResponse first;
+    first.statusLine = GetParam().statusLine;
+    first.headers = {{"Content-Type", "image/jpeg"}};
+    first.body = placeholder;
+    server.Serve("/vi/" + id + "/maxresdefault.jpg", first);
+    const std::string sd = test::MakeJpeg(64, 48);
+    server.ServeBytes("/vi/" + id + "/sddefault.jpg", sd);
+
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--retries", "0", "--json", "--size", "best", id}));
+
+    if (GetParam().movesOn) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\"size\":\"sd\",\"ok\":true,"), std::string::npos) << r.out;
+        EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
+        EXPECT_EQ(server.RequestCount(), 2u);
+    } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "quillane-get: " + id + ": " + GetParam().statusLine + kEol);
+        EXPECT_NE(r.out.find("\"size\":\"maxres\",\"ok\":false,\"file\":null,"), std::string::npos) << r.out;
+        EXPECT_EQ(Entries(), std::set<std::string>{});
+        EXPECT_EQ(server.RequestCount(), 1u);  // sd is never asked
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QuillaneGetBest,
+    ::testing::Values(FirstSizeRow{"NotFound", "HTTP/1.1 404 Not Found", true},
+                      FirstSizeRow{"Gone", "HTTP/1.1 410 Gone", true},
+                      FirstSizeRow{"StillBusy", "HTTP/1.1 503 Service Unavailable", false},
+                      FirstSizeRow{"StillRateLimited", "HTTP/1.1 429 Too Many Requests", false},
+                      FirstSizeRow{"Forbidden", "HTTP/1.1 403 Forbidden", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuillaneGetSizes, ListWithASizeCutShortSaysWhyAndFails)
+{
+    const std::string id = kId;
+    const std::string sdLink = Picture("/vi/" + id + "/sddefault.jpg");
+    test::StandInResponse cut;
+    cut.headers = {{"Content-Type", "image/jpeg"}};
+    cut.body = test::MakeJpeg(640, 480);
+    cut.cutAfterBodyBytes = 100;
+    server.Serve("/vi/" + id + "/sddefault.jpg", cut);
+
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--retries", "0", "--list-thumbnails", id}));
+
+    EXPECT_EQ(r.status, 1);
+    const std::string errPrefix = "quillane-get: " + sdLink + ": ";
+    ASSERT_EQ(r.err.rfind(errPrefix, 0), 0u) << r.err;
+    const std::string reason = Lines(r.err).front().substr(errPrefix.size());
+    EXPECT_FALSE(reason.empty());
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[1], "  maxres   404          -          -  " + Picture("/vi/" + id + "/maxresdefault.jpg"));
+    EXPECT_EQ(lines[2], "  sd       200          -          -  " + sdLink + "  failed: " + reason);
+
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--retries", "0", "--list-thumbnails", "--json", id}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"ok\":false,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("{\"size\":\"sd\",\"link\":\"" + sdLink +
+                         "\",\"status\":200,\"bytes\":null,\"width\":null,\"height\":null,\"error\":\"" + reason + "\"}"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(",\"error\":\"a size could not be asked\"}"), std::string::npos) << r.out;
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+TEST_F(QuillaneGetSizes, PicturesAreHeldTo32MiBAndPagesAreNot)
+{
+    const std::string tooLarge = ": the picture is larger than 32 MiB" + kEol;
+    // The page's og:image, never ending.
+    test::StandInResponse endless;
+    endless.headers = {{"Content-Type", "image/jpeg"}};
+    endless.body = std::string(64 * 1024, 'x');
+    endless.framing = test::StandInResponse::Framing::ReadToClose;
+    endless.endless = true;
+    server.Serve("/vi/abc/maxresdefault.jpg", endless);
+    RunResult r = RunQuillaneGet(folder.Path(), Args({Link()}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + Link() + tooLarge);
+
+    // A size that declares more fails before its body.
+    test::StandInResponse declared;
+    declared.headers = {{"Content-Type", "image/jpeg"}, {"Content-Length", std::to_string((32 << 20) + 1)}};
+    declared.body = placeholder;
+    server.Serve("/vi/" + std::string(kId) + "/maxresdefault.jpg", declared);
+    r = RunQuillaneGet(folder.Path(), SizeArgs({"--size", "maxres", kId}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + tooLarge);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    // A page past that is read whole.
+    std::string page(33 << 20, ' ');
+    page += "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/" + kId + "/hq.jpg\">";
+    server.ServePage("/watch?v=big", page);
+    server.ServeBytes("/vi/" + std::string(kId) + "/hq.jpg", picture);
+    r = RunQuillaneGet(folder.Path(), Args({LinkOf("big")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
+}
+
 TEST_F(QuillaneGetSizes, TemplateMakesItsFoldersAndReadsThePageOnlyForATitle)
 {
     const std::string id = kId;
@@ -608,10 +732,21 @@ TEST_F(QuillaneGetBatch, LongCjkTitleIsSavedUnderItsCut)
     EXPECT_EQ(test::ReadWholeFile(folder / name), pictures["cjk"]);
 }
 
-TEST_F(QuillaneGetBatch, PageWithoutOgImageIsReportedSo)
+// A page whose og:image gives no picture link, said in words.
+struct PageFailureRow {
+    const char* name;
+    std::string page;
+    const char* reason;
+};
+
+void PrintTo(const PageFailureRow& r, std::ostream* os) { *os << r.name; }
+
+class QuillaneGetPageFailure : public QuillaneGetBatch, public ::testing::WithParamInterface<PageFailureRow> {};
+
+TEST_P(QuillaneGetPageFailure, IsReportedSo)
 {
-    server.ServePage("/watch?v=consent", test::ConsentPage());
-    const std::string reason = "the page has no og:image (a consent page, an unavailable video, or not a watch page)";
+    server.ServePage("/watch?v=consent", GetParam().page);
+    const std::string reason = GetParam().reason;
 
     RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("consent")}));
 
@@ -754,6 +889,39 @@ TEST_F(QuillaneGetBatch, PathOnATerminalHasItsControlsEscaped)
     EXPECT_EQ(test::ReadWholeFile(folder / "Bad\xC2\x9B" "2J title.jpg"), pictures["c1"]);
 }
 #endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, QuillaneGetPageFailure,
+    ::testing::Values(
+        PageFailureRow{"WithoutOgImage", test::ConsentPage(),
+                       "the page has no og:image (a consent page, an unavailable video, or not a watch page)"},
+        PageFailureRow{"EmptyOgImage",
+                       "<meta property=\"og:title\" content=\"Clip\"><meta property=\"og:image\" content=\"\">",
+                       "the page's og:image is empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// "ｌｏｃａｌｈｏｓｔ" in full-width letters is localhost by its ASCII form; a
+// name without one fails before anything is asked. From a batch file, which
+// is UTF-8 whatever the system's code page.
+TEST_F(QuillaneGetBatch, InternationalHostIsAskedByItsAsciiForm)
+{
+    AddVideo("a", "a");
+    const std::string fullWidth = "https://\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C"
+                                  "\xEF\xBD\x88\xEF\xBD\x8F\xEF\xBD\x93\xEF\xBD\x94:" +
+                                  std::to_string(server.Port()) + "/watch?v=a";
+    const std::string noName = "https://a\xEF\xBF\xBD" "b.example/watch?v=a";
+    test::WriteWholeFile(folder / "links.txt", fullWidth + "\n" + noName + "\n");
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "links.txt"}));
+
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + noName + ": Link has an invalid host name" + kEol);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures["a"]);
+    const std::vector<std::string> requests = server.RawRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].rfind("GET /watch?v=a HTTP/1.1\r\nHost: localhost:" + std::to_string(server.Port()) + "\r\n", 0), 0u)
+        << requests[0];
+}
 
 // The stand-in asks to come back at once (Retry-After: 0), so that no test
 // waits on the clock.

@@ -154,7 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         FormRow{"credentials_never_sent", true, 0, "https://user:secret@localhost:%PORT%/x", "/x", "localhost:%PORT%"},
         FormRow{"non_ascii_path_percent_encoded", true, 0, "https://localhost:%PORT%/caf\xC3\xA9", "/caf%c3%a9",
                 "localhost:%PORT%"},
-        FormRow{"plain_http_other_port", false, 0, "http://localhost:%PORT%/x?y=1", "/x?y=1", "localhost:%PORT%"}),
+        FormRow{"plain_http_other_port", false, 0, "http://localhost:%PORT%/x?y=1", "/x?y=1", "localhost:%PORT%"},
+        // "ｌｏｃａｌｈｏｓｔ" in full-width letters: connected to, verified
+        // and named by its ASCII form.
+        FormRow{"international_host_in_its_ascii_form", true, 0,
+                "https://\xEF\xBD\x8C\xEF\xBD\x8F\xEF\xBD\x83\xEF\xBD\x81\xEF\xBD\x8C\xEF\xBD\x88\xEF\xBD\x8F"
+                "\xEF\xBD\x93\xEF\xBD\x94:%PORT%/x",
+                "/x", "localhost:%PORT%"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // On the ports a link leaves out; run one at a time (tests/platform/http.cmake).
@@ -508,8 +514,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLinkRow{"tab", "http://localhost:%PORT%/x\ty"},
         RefusedLinkRow{"header_injection", "http://localhost:%PORT%/x\r\nX-Injected: 1"},
         RefusedLinkRow{"delete_character", "http://localhost:%PORT%/x\x7F"},
-        RefusedLinkRow{"c1_control_character", "http://localhost:%PORT%/x\xC2\x85"}),
+        RefusedLinkRow{"c1_control_character", "http://localhost:%PORT%/x\xC2\x85"},
+        RefusedLinkRow{"host_without_an_ascii_form", "http://local\xEF\xBF\xBDhost:%PORT%/x"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, HostWithoutAnAsciiFormSaysSo)
+{
+    HttpClient client(StandInSettings());
+    Bytes body;
+    std::optional<EHTTPError> error = TryGet(client, "https://a\xEF\xBF\xBD" "b.localhost/x", body);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(StringToUtf8(error->Message()), "Link has an invalid host name");
+}
 
 // ---------------------------------------------------------------- certificates and connections
 
@@ -815,6 +831,24 @@ INSTANTIATE_TEST_SUITE_P(
         CeilingRow{"exactly_the_ceiling_declared", Sized(kSmallCeiling, Framing::ContentLength), true, "B100000"},
         CeilingRow{"exactly_the_ceiling_undeclared", Sized(kSmallCeiling, Framing::Chunked), true, "B0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, ABodyPastTheCeilingFailsWithTheSettingsText)
+{
+    HttpsStandIn server;
+    server.Serve("/b", Sized(7000, Framing::Chunked, true));
+    server.Serve("/declared", Sized(kSmallCeiling + 1, Framing::ContentLength));
+    HttpSettings settings = StandInSettings();
+    settings.maxBodyBytes = kSmallCeiling;
+    settings.tooLargeText = u"the picture is larger than 0.1 MB";
+    HttpClient client(settings);
+    Bytes body;
+    for (const char* target : {"/b", "/declared"}) {
+        std::optional<EHTTPError> error = TryGet(client, server.Origin() + target, body);
+        ASSERT_TRUE(error) << target;
+        EXPECT_EQ(StringToUtf8(error->Message()), "the picture is larger than 0.1 MB") << target;
+        EXPECT_EQ(error->Status(), 200) << target;
+    }
+}
 
 TEST(HttpSettingsTest, TheCeilingIs256MiBUnlessSetOtherwise)
 {

@@ -1,6 +1,8 @@
-# UTF-8 decoding, the widening of Latin-1 pages, and ASCII case folding.
+# UTF-8 decoding, the widening of Latin-1 pages, ASCII case folding, and the
+# ASCII form of host names.
 add_executable(platform_text_tests
   TextTest.cpp
+  HostNameTest.cpp
   AsciiTest.cpp
   Latin1TextTest.cpp
 )
