@@ -40,11 +40,11 @@ extern "C" void JumpOnError(j_common_ptr cinfo)
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings about damaged data are tolerated and not printed; that the data
-// ran out is noted. The library's own handler would pass only the first
-// warning of a picture on.
+// Nothing libjpeg has to say is printed.
 extern "C" void IgnoreMessage(j_common_ptr) {}
 
+// Warnings about damaged data are tolerated; that the data ran out is noted.
+// The library's own handler would look at the first warning of a picture only.
 extern "C" void NoteMessage(j_common_ptr cinfo, int level)
 {
     if (level >= 0) return;  // trace messages
