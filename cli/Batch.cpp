@@ -15,6 +15,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "retrieval/DownloadCommand.h"
+#include "retrieval/PictureCheck.h"
 #include "retrieval/PictureHeader.h"
 
 #include <algorithm>
@@ -132,6 +133,9 @@ public:
     }
     void SaveToFile(const Bytes& bytes, const String& path) override
     {
+        // Only a whole picture is put in place: what a failure finds at the
+        // path stays as it was.
+        if (std::optional<String> fault = PictureFault(bytes)) throw EJPEGError(0, *fault);
         if (!m_ledger.Save(bytes, path, m_index, m_platform)) m_notWritten.emplace(path, bytes);
     }
     JpegPicture LoadPictureFromFile(const String& path) override

@@ -27,6 +27,10 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     int code = 0;
+    // The data ran out: libjpeg goes on over a fake end marker.
+    bool ranOut = false;
+    // Stop at once when it does (the rest would be decoded from nothing).
+    bool stopWhenRunOut = false;
 };
 
 extern "C" void JumpOnError(j_common_ptr cinfo)
@@ -36,8 +40,23 @@ extern "C" void JumpOnError(j_common_ptr cinfo)
     std::longjmp(manager->jump, 1);
 }
 
-// Warnings about damaged data are tolerated and not printed.
+// Nothing libjpeg has to say is printed.
 extern "C" void IgnoreMessage(j_common_ptr) {}
+
+// Warnings about damaged data are tolerated; that the data ran out is noted.
+// The library's own handler would look at the first warning of a picture only.
+extern "C" void NoteMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0) return;  // trace messages
+    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
+    ++cinfo->err->num_warnings;
+    if (cinfo->err->msg_code != JWRN_JPEG_EOF) return;
+    manager->ranOut = true;
+    if (manager->stopWhenRunOut) {
+        manager->code = JWRN_JPEG_EOF;
+        std::longjmp(manager->jump, 1);
+    }
+}
 
 // Each guarded step holds only trivially destructible locals: a longjmp out of
 // libjpeg must skip no destructor.
@@ -101,12 +120,26 @@ int GuardedDecode(jpeg_decompress_struct* cinfo, ErrorManager* manager, std::uin
     return 0;
 }
 
+// Decodes every row into `row` in turn, then reads on to the end marker.
+int GuardedReadRows(jpeg_decompress_struct* cinfo, ErrorManager* manager, std::uint8_t* row)
+{
+    if (setjmp(manager->jump)) return manager->code;
+    jpeg_start_decompress(cinfo);
+    while (cinfo->output_scanline < cinfo->output_height) {
+        JSAMPROW target = row;
+        if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
+    }
+    jpeg_finish_decompress(cinfo);
+    return 0;
+}
+
 class Decompressor {
 public:
     Decompressor()
     {
         m_cinfo.err = jpeg_std_error(&m_errors.pub);
         m_errors.pub.error_exit = JumpOnError;
+        m_errors.pub.emit_message = NoteMessage;
         m_errors.pub.output_message = IgnoreMessage;
         if (int code = GuardedCreate(&m_cinfo, &m_errors)) throw EJPEGError(code);
         m_created = true;
@@ -128,14 +161,9 @@ public:
 
     RgbImage Decode(int scaleDenom)
     {
-        if (int code = GuardedOutputDimensions(&m_cinfo, &m_errors, scaleDenom)) throw EJPEGError(code);
+        SetOutputSize(scaleDenom);
         const std::int64_t width = m_cinfo.output_width;
         const std::int64_t height = m_cinfo.output_height;
-        // Checked before anything is allocated: a header may declare up to
-        // 65535 x 65535 pixels in a few hundred bytes.
-        if (width * height > JpegPicture::kMaxDecodedPixels)
-            throw EJPEGError(kTooLarge, u"Picture too large to decode (" + IntToStr(width) + u" x " +
-                                            IntToStr(height) + u" pixels)");
         RgbImage image;
         image.width = static_cast<int>(width);
         image.height = static_cast<int>(height);
@@ -146,10 +174,33 @@ public:
         return image;
     }
 
+    // Decodes to the end, keeping no pixels; stops where the data runs out.
+    void ReadRows()
+    {
+        m_errors.stopWhenRunOut = true;
+        SetOutputSize(1);
+        std::vector<std::uint8_t> row(static_cast<size_t>(m_cinfo.output_width) * m_cinfo.output_components);
+        if (int code = GuardedReadRows(&m_cinfo, &m_errors, row.data())) throw EJPEGError(code);
+    }
+
+    bool RanOut() const { return m_errors.ranOut; }
+
     int Width() const { return static_cast<int>(m_cinfo.image_width); }
     int Height() const { return static_cast<int>(m_cinfo.image_height); }
 
 private:
+    void SetOutputSize(int scaleDenom)
+    {
+        if (int code = GuardedOutputDimensions(&m_cinfo, &m_errors, scaleDenom)) throw EJPEGError(code);
+        const std::int64_t width = m_cinfo.output_width;
+        const std::int64_t height = m_cinfo.output_height;
+        // Checked before anything is allocated: a header may declare up to
+        // 65535 x 65535 pixels in a few hundred bytes.
+        if (width * height > JpegPicture::kMaxDecodedPixels)
+            throw EJPEGError(kTooLarge, u"Picture too large to decode (" + IntToStr(width) + u" x " +
+                                            IntToStr(height) + u" pixels)");
+    }
+
     jpeg_decompress_struct m_cinfo{};
     ErrorManager m_errors{};
     bool m_created = false;
@@ -199,6 +250,21 @@ RgbImage JpegPicture::DecodeToCover(int width, int height) const
 RgbImage JpegPicture::Decode() const
 {
     return DecodeScaled(1);
+}
+
+bool JpegPicture::DecodesToEnd(const Bytes& data)
+{
+    Decompressor decompressor;
+    try {
+        decompressor.ReadHeader(data);
+        decompressor.ReadRows();
+    } catch (const EJPEGError&) {
+        // Past the end of the data libjpeg reads a fake end marker: what fails
+        // after that fails for want of bytes.
+        if (decompressor.RanOut()) return false;
+        throw;
+    }
+    return !decompressor.RanOut();
 }
 
 JpegPicture LoadPictureFromFile(const String& path)

@@ -40,6 +40,13 @@ public:
     /// Decodes at full size; same failures.
     RgbImage Decode() const;
 
+    /// Decodes all of `data` at full size, a row at a time, keeping no pixels.
+    /// False when the data ends before the picture does (libjpeg's "premature
+    /// end of data"), also when that leaves the header unreadable; true when
+    /// the picture decodes to its end. Raises EJPEGError as FromBytes and
+    /// Decode do for every other fault, for empty data too.
+    static bool DecodesToEnd(const Bytes& data);
+
     /// Pictures larger than this (after scaling) are refused rather than decoded.
     /// A header may declare 65535 x 65535 pixels, 8192 x 8192 even at 1/8: that
     /// is refused, while thumbnails (at most 1280 x 720) stay far below.

@@ -470,11 +470,12 @@ TEST_F(QuillaneGetSizes, WebpIsSavedUnderItsOwnExtensionAndNumbers)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadWholeFile(folder / "image2.webp"), webp);
 
-    // A body that is no WebP is saved, and then fails, as a JPEG's would.
+    // A body that is no WebP fails, as a JPEG's would, and is not saved.
     server.ServeBytes("/vi_webp/" + std::string(kId) + "/hqdefault.webp", "<html>", "image/webp");
     r = RunQuillaneGet(folder.Path(), SizeArgs({"--format", "webp", "--size", "hq", kId}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + ": Not a WebP picture" + kEol);
+    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + ": the answer is HTML, not a picture" + kEol);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"image1.webp", "image2.jpg", "image2.webp"}));
 }
 
 TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
@@ -645,9 +646,9 @@ TEST_F(QuillaneGetSizes, TemplateExtensionComesFromThePictureItself)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadWholeFile(folder / (std::string(kId) + ".webp")), webp);
 
-    // og:image names a PNG, then something that is no picture: each is saved
-    // under what it is, and the second then fails as a body that is no JPEG does.
-    const std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x02\x80\0\0\x01\xE0\x08\x02\0\0\0", 29);
+    // og:image names a PNG, saved under what it is, then something that is no
+    // picture, which fails as a body that is no JPEG does, and is not saved.
+    const std::string png = test::MakePng(64, 36);
     server.ServeBytes("/pictures/p", png, "image/png");
     server.ServePage("/watch?v=p", "<meta property=\"og:title\" content=\"Pic\"><meta property=\"og:image\" content=\"" +
                                        server.Origin() + "/pictures/p\">");
@@ -658,9 +659,91 @@ TEST_F(QuillaneGetSizes, TemplateExtensionComesFromThePictureItself)
     server.ServeBytes("/pictures/p", "<html>", "image/png");
     r = RunQuillaneGet(folder.Path(), Args({"-o", "%(title)s.%(ext)s", LinkOf("p")}));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("p") + ": Not a JPEG, WebP or PNG picture" + kEol);
-    EXPECT_EQ(test::ReadWholeFile(folder / "Pic.bin"), "<html>");
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("p") + ": the answer is HTML, not a picture" + kEol);
+    EXPECT_FALSE(test::HostFileExists(folder / "Pic.bin"));
 }
+
+// A hostile picture host: a 2xx answer whose body is no whole picture. The
+// video's page is titled "Keep" and its og:image is /pictures/p.
+struct HostileCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string target;  // where the body is served
+    std::string body;
+    bool keepExists;  // a Keep.jpg is there before the run
+    std::string message;
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class QuillaneGetHostile : public QuillaneGetSizes, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    // Every file of the folder but the authority's, with its bytes.
+    std::map<std::string, std::string> Files() const
+    {
+        std::map<std::string, std::string> files;
+        for (const std::string& name : Entries()) files[name] = test::ReadWholeFile(folder / name);
+        return files;
+    }
+};
+
+TEST_P(QuillaneGetHostile, FailsAndLeavesTheFolderAndTheArchiveAsTheyWere)
+{
+    const HostileCase& c = GetParam();
+    server.ServePage("/watch?v=" + std::string(kId), "<meta property=\"og:title\" content=\"Keep\"><meta property=\"og:image\" "
+                                                     "content=\"" + server.Origin() + "/pictures/p\">");
+    server.ServeBytes(c.target, c.body);
+    test::WriteWholeFile(folder / "archive.txt", "youtube dQw4w9WgXcQ\n");
+    if (c.keepExists) test::WriteWholeFile(folder / "Keep.jpg", test::MakeJpeg(40, 30));
+    const std::map<std::string, std::string> before = Files();
+
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--download-archive", "archive.txt", kId});
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs(args));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + ": " + c.message + kEol);
+    EXPECT_EQ(Lines(r.out).back(), "Currently: Stopped due to error");
+    EXPECT_EQ(Files(), before);
+
+    args.insert(args.begin(), "--json");
+    r = RunQuillaneGet(folder.Path(), SizeArgs(args));
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(",\"ok\":false,\"file\":null,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"bytes\":null,"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"error\":\"" + c.message + "\"}"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "quillane-get: " + std::string(kId) + ": " + c.message + kEol);
+    EXPECT_EQ(Files(), before);
+}
+
+std::string WithRiffSize(std::string webp, unsigned size)
+{
+    for (int i = 0; i < 4; ++i) webp[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+    return webp;
+}
+
+const std::string kWebp = test::MakeWebpHeader(480, 360, test::WebpChunk::Lossy);
+const std::string kHtml = "<!DOCTYPE html><html><body>Not here</body></html>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, QuillaneGetHostile,
+    ::testing::Values(
+        HostileCase{"EmptyBySize", {"--size", "best"}, "/vi/aqz-KE-bpKQ/maxresdefault.jpg", "", false, "the answer is empty"},
+        HostileCase{"CutJpeg", {}, "/pictures/p", test::MakeJpeg(640, 360).substr(0, 3000), false,
+                    "the picture is cut short: 3000 bytes"},
+        HostileCase{"Webp34Bytes", {"--format", "webp", "--size", "hq"}, "/vi_webp/aqz-KE-bpKQ/hqdefault.webp",
+                    kWebp.substr(0, 34), false, "the picture is cut short: 34 bytes"},
+        HostileCase{"WebpRiffSizeOf2Gb", {"--format", "webp", "--size", "best"}, "/vi_webp/aqz-KE-bpKQ/maxresdefault.webp",
+                    WithRiffSize(kWebp, 0x80000000u), false,
+                    "the picture is cut short: " + std::to_string(kWebp.size()) + " bytes"},
+        HostileCase{"Png33BytesByTemplate", {"-o", "%(id)s.%(ext)s"}, "/pictures/p", test::MakePng(8, 8).substr(0, 33), false,
+                    "the picture is cut short: 33 bytes"},
+        HostileCase{"HtmlOverKeepByTitle", {"--title-name"}, "/pictures/p", kHtml, true, "the answer is HTML, not a picture"},
+        HostileCase{"HtmlOverKeepByTemplate", {"-o", "%(title)s.jpg"}, "/pictures/p", kHtml, true,
+                    "the answer is HTML, not a picture"},
+        HostileCase{"CutJpegOverKeepByTitleAndSize", {"--title-name", "--size", "hq"}, "/vi/aqz-KE-bpKQ/hqdefault.jpg",
+                    test::MakeJpeg(640, 360).substr(0, 3000), true, "the picture is cut short: 3000 bytes"},
+        HostileCase{"NoPicture", {}, "/pictures/p", "{\"error\":404}", false, "not a JPEG, WebP or PNG picture"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuillaneGetBatch, TemplateTitleIsDecodedAndRestrictedOnRequest)
 {

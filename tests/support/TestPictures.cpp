@@ -1,6 +1,8 @@
 #include "TestPictures.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -125,6 +127,77 @@ std::string MakeWebpHeader(int w, int h, WebpChunk chunk)
     file += fourCc;
     PutLittle(file, static_cast<unsigned>(data.size()), 4);
     return file + data;
+}
+
+}  // namespace quillane::test
+
+namespace quillane::test {
+
+namespace {
+
+void PutBig(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// Bit by bit, so that the tests do not share the program's table.
+std::uint32_t Crc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+std::uint32_t Adler32(const std::string& bytes)
+{
+    std::uint32_t a = 1, b = 0;
+    for (unsigned char c : bytes) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    return b << 16 | a;
+}
+
+}  // namespace
+
+std::string PngChunk(const std::string& type, const std::string& data)
+{
+    std::string chunk;
+    PutBig(chunk, static_cast<std::uint32_t>(data.size()));
+    chunk += type + data;
+    PutBig(chunk, Crc32(type + data));
+    return chunk;
+}
+
+std::string MakePng(int w, int h)
+{
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) throw std::runtime_error("MakePng: size out of range");
+    std::string header;
+    PutBig(header, static_cast<std::uint32_t>(w));
+    PutBig(header, static_cast<std::uint32_t>(h));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, adaptive filters, no interlace
+
+    // Each row: filter type 0, then the pixels.
+    std::string raw;
+    for (int y = 0; y < h; ++y) {
+        raw += '\0';
+        for (int x = 0; x < w; ++x) raw += "\x30\x90\xC0";
+    }
+    std::string zlib = "\x78\x01";
+    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
+        const size_t n = std::min<size_t>(65535, raw.size() - at);
+        zlib += at + n == raw.size() ? '\x01' : '\x00';  // the last block is marked final
+        zlib += static_cast<char>(n & 0xFF);
+        zlib += static_cast<char>(n >> 8);
+        zlib += static_cast<char>(~n & 0xFF);
+        zlib += static_cast<char>((~n >> 8) & 0xFF);
+        zlib += raw.substr(at, n);
+    }
+    PutBig(zlib, Adler32(raw));
+    return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", header) + PngChunk("IDAT", zlib) + PngChunk("IEND", "");
 }
 
 }  // namespace quillane::test

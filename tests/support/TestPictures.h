@@ -26,3 +26,15 @@ enum class WebpChunk { Lossy, Lossless, Extended };
 std::string MakeWebpHeader(int w, int h, WebpChunk chunk);
 
 }  // namespace quillane::test
+
+namespace quillane::test {
+
+/// A PNG chunk: its length, type, data and CRC.
+std::string PngChunk(const std::string& type, const std::string& data);
+
+/// A whole PNG file of w x h pixels, 8-bit RGB in one colour: the signature,
+/// IHDR, the image data in one IDAT (zlib with stored blocks, which any
+/// decoder accepts) and IEND.
+std::string MakePng(int w, int h);
+
+}  // namespace quillane::test
