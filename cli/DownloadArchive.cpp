@@ -162,12 +162,15 @@ void DownloadArchive::Record(const std::string& id)
         try {
             HostFile file(m_path, HostFile::Mode::ReadAndAppend);
             const HostFileLock exclusive(file, true);
-            // A file cut or replaced since is read again from its start.
-            if (file.Size() < m_offset) m_offset = 0;
+            // A file cut or replaced since is read again from its start, and
+            // only what it holds now counts.
+            const bool cut = file.Size() < m_offset;
+            if (cut) m_offset = 0;
+            const bool known = !cut && Holds(id);
             const std::uint64_t from = m_offset;
             file.Seek(from);
             const Tail tail = ReadFrom(file, from, id, false);
-            if (!tail.found) {
+            if (!tail.found && !known) {
                 const std::string line = std::string(tail.endsWithLineEnd ? "" : "\n") + "youtube " + id + "\n";
                 file.Append(line);
                 m_offset = from + tail.bytes + line.size();

@@ -57,7 +57,7 @@ public:
 
     /// Records a saved video: under an exclusive lock of the file, reads the
     /// lines other processes appended since it was read last, and unless the
-    /// video is among them, appends "youtube ID\n" with one write, a line end
+    /// video is among them or was held already, appends "youtube ID\n" with one write, a line end
     /// before it when the file's last line has none (a file whose last line
     /// ends in a bare CR, too). Raises with the reason when the file cannot be
     /// opened, read or written; the video counts as recorded for this run

@@ -8,8 +8,9 @@ namespace quillane {
 
 namespace {
 
-// The bytes asked of the source at once.
+// The bytes asked of the source at once, at the least.
 constexpr std::size_t kPiece = 64 * 1024;
+constexpr std::size_t kRoom = LineReader::kMaxLine + 2 + kPiece;
 
 }  // namespace
 
@@ -21,9 +22,9 @@ void LineReader::RaiseTooLong() const
 std::optional<std::string_view> LineReader::Next()
 {
     for (;;) {
-        const char* begin = m_buffer.data() + m_start;
-        const std::size_t held = m_buffer.size() - m_start;
-        const void* lf = std::memchr(begin + (m_scanned - m_start), '\n', held - (m_scanned - m_start));
+        const char* begin = m_buffer.get() + m_start;
+        const std::size_t held = m_end - m_start;
+        const void* lf = held ? std::memchr(m_buffer.get() + m_scanned, '\n', m_end - m_scanned) : nullptr;
         if (lf || (m_ended && held > 0)) {
             std::size_t length = lf ? static_cast<const char*>(lf) - begin : held;
             const std::size_t taken = lf ? length + 1 : length;
@@ -40,13 +41,12 @@ std::optional<std::string_view> LineReader::Next()
         // No line end in what is held: a line that cannot end within the
         // limit (its CR LF end aside) ends the reading here.
         if (held > kMaxLine + 1) RaiseTooLong();
-        m_buffer.erase(0, m_start);
+        if (!m_buffer) m_buffer = std::make_unique_for_overwrite<char[]>(kRoom);
+        std::memmove(m_buffer.get(), m_buffer.get() + m_start, held);
         m_start = 0;
-        m_scanned = m_buffer.size();
-        const std::size_t before = m_buffer.size();
-        m_buffer.resize(before + kPiece);
-        const std::size_t n = m_source(m_buffer.data() + before, kPiece);
-        m_buffer.resize(before + n);
+        m_scanned = m_end = held;
+        const std::size_t n = m_source(m_buffer.get() + m_end, kRoom - m_end);
+        m_end += n;
         if (n == 0) m_ended = true;
     }
 }

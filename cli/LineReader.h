@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,11 @@ private:
     [[noreturn]] void RaiseTooLong() const;
 
     Source m_source;
-    std::string m_buffer;
+    // Room for the longest line, its CR LF, and one piece more, made once.
+    std::unique_ptr<char[]> m_buffer;
     std::size_t m_start = 0;    // where the next line starts in m_buffer
     std::size_t m_scanned = 0;  // up to where m_buffer holds no LF after m_start
+    std::size_t m_end = 0;      // the end of what m_buffer holds
     bool m_ended = false;
     std::uint64_t m_line = 0;
     std::uint64_t m_consumed = 0;
