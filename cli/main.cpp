@@ -20,8 +20,8 @@ using namespace quillane;
 
 namespace {
 
-// The largest certificate bundle taken: the system's whole bundle is a
-// quarter of a MiB.
+// The largest certificate bundle taken: the system's whole bundle is about
+// 0.2 MiB.
 constexpr std::size_t kMostCaFileBytes = 16u << 20;
 
 std::string ReadCaFile(const std::string& hostPath)

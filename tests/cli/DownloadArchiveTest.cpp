@@ -51,7 +51,9 @@ TEST_P(ArchiveRecord, LandsOnALineOfItsOwn)
 
     DownloadArchive again(Path());
     EXPECT_TRUE(again.Holds(kB));
-    if (GetParam().before.find(kA) != std::string::npos) EXPECT_TRUE(again.Holds(kA));
+    if (GetParam().before.find(kA) != std::string::npos) {
+        EXPECT_TRUE(again.Holds(kA));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
