@@ -157,6 +157,18 @@ ms = statistics.median(rss("one-script.rss"))
 rows.append(("one link, peak resident memory against the curl script's largest process", f"{mq:.1f} MiB",
              f"{ms:.1f} MiB", f"{mq / ms:.2f}x", "", ""))
 
+# A download archive of 2.6 M lines (52 MB): quillane-get loads every id to
+# skip one link; grep only looks for one line. Both read the whole file.
+archive = json.loads((out / "archive.json").read_text())["results"]
+aq = figure(archive[0]["times"])
+ag = figure(archive[1]["times"])
+rows.append(("download archive of 2.6 M lines (52 MB), skipping one link, against grep -xF of its line",
+             f"{aq[0]:.3g} s ±{aq[1]:.0f}%", f"{ag[0]:.3g} s ±{ag[1]:.0f}%", f"{aq[0] / ag[0]:.1f}x", "", ""))
+amq = statistics.median(rss("archive-quillane.rss"))
+amg = statistics.median(rss("archive-grep.rss"))
+rows.append(("download archive of 2.6 M lines, peak resident memory (the ids alone: 27.3 MiB)", f"{amq:.1f} MiB",
+             f"{amg:.1f} MiB", f"+{amq - amg:.1f} MiB", "<= 48 MiB", "yes" if amq <= 48 else "NO"))
+
 header = ("row", "Quillane", "floor", "ratio", "target", "met?")
 widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
 for r in [header, tuple("-" * w for w in widths)] + rows:

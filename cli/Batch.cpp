@@ -306,7 +306,9 @@ LinkReport Save(const LinkPlan& plan, const BatchSettings& settings, LinkService
     const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
     std::string out = window.HeldLines();
     if (settings.json)
-        out += JsonLine(plan, outcome, window.Succeeded(), file, window.FailureText(), services.Retries()) + "\n";
+        out += JsonLine(plan, outcome, window.Succeeded() && recordFailure.empty(), file,
+                        window.Succeeded() ? recordFailure : window.FailureText(), services.Retries()) +
+               "\n";
     else if (window.Succeeded())
         out += ResultText(file, settings.outputTerminal) + "\n";
     if (!window.Succeeded()) return Failure(plan.link, window.FailureText(), out);
@@ -331,7 +333,9 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
         LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
         if (plan.failure)
             return Failure(link, *plan.failure, settings.json ? JsonLine(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
-        if (settings.archive && plan.id && !settings.listThumbnails && settings.archive->Holds(*plan.id))
+        // Held to the end of the link's run: a later link of the video waits for it.
+        DownloadArchive::Claim claim;
+        if (settings.archive && plan.id && !settings.listThumbnails && !(claim = settings.archive->ClaimSave(*plan.id)))
             return {settings.json ? JsonLine(plan, {}, true, {}, {}, 0, true) + "\n"
                                   : "Skipped: youtube " + *plan.id + " is in the archive\n",
                     std::string()};

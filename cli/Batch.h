@@ -68,8 +68,10 @@ struct BatchSettings {
 /// Runs the Download command for each link and returns how many failed; a
 /// failure never stops the others. The page a link fetches is its video's
 /// watch page, or the link as given (BatchSettings::exactLink); with a size,
-/// only when the title is needed. A link whose video the archive holds is
-/// skipped ("Skipped: youtube ID is in the archive" on `out`, a success).
+/// only when the title is needed. A link whose video the archive holds, or
+/// an earlier link of the run saved (DownloadArchive::ClaimSave), is skipped
+/// ("Skipped: youtube ID is in the archive" on `out`, a success). A video
+/// saved but not recorded fails, its file named in the JSON object.
 /// Per link, on `out`: the status lines (not
 /// with json), then the full path of the saved file, or with json the link's
 /// object; on `err`, for a failure, "quillane-get: LINK: reason", its link

@@ -193,7 +193,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         if (!known) return "unknown option " + a;
     }
     if (out.help || out.version) return std::nullopt;
-    if (out.sources.empty()) return "no video link given";
+    if (out.sources.empty()) return kNoLinkGiven;
     if (out.run.webp && out.run.size.empty() && !out.run.listThumbnails) return "--format webp needs --size";
     if (out.run.restrictFilenames && !out.run.output) return "--restrict-filenames needs -o";
     if (out.run.titleName && out.run.output) return "-o names the file: leave out --title-name (use %(title)s)";

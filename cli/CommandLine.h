@@ -30,6 +30,10 @@ struct CommandLine {
     bool version = false;
 };
 
+/// The usage error of a run without a link: none among the arguments, or
+/// batch files that hold none.
+inline constexpr const char* kNoLinkGiven = "no video link given";
+
 /// The most links that run at once.
 inline constexpr int kMaxJobs = 64;
 

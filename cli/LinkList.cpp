@@ -1,66 +1,83 @@
 #include "LinkList.h"
 
-#include "platform/FileSystem.h"
+#include "platform/HostFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace quillane {
 
-namespace {
-
-std::string_view Trimmed(std::string_view line)
+std::string_view BatchLineText(std::string_view line, bool first)
 {
+    if (first && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!line.empty() && blank(line.front())) line.remove_prefix(1);
     while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    if (!line.empty() && line.front() == '#') return {};
     return line;
+}
+
+namespace {
+
+LineReader::Source TextSource(std::string_view text)
+{
+    return [text](char* into, std::size_t size) mutable {
+        const std::size_t n = std::min(size, text.size());
+        std::memcpy(into, text.data(), n);
+        text.remove_prefix(n);
+        return n;
+    };
+}
+
+void AppendLinks(LineReader& reader, std::vector<std::string>& links)
+{
+    while (const auto line = reader.Next()) {
+        const std::string_view link = BatchLineText(*line, reader.LineNumber() == 1);
+        if (!link.empty()) links.emplace_back(link);
+    }
 }
 
 }  // namespace
 
 std::vector<std::string> LinksInBatchText(std::string_view text)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string> links;
-    while (!text.empty()) {
-        const size_t end = text.find('\n');
-        const std::string_view line = Trimmed(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (line.empty() || line.front() == '#') continue;
-        links.emplace_back(line);
-    }
+    LineReader reader(TextSource(text));
+    AppendLinks(reader, links);
     return links;
 }
 
-std::vector<std::string> CollectLinks(const std::vector<LinkSource>& sources, const BatchFileReader& read)
+CollectedLinks CollectLinks(const std::vector<LinkSource>& sources, const BatchFileOpener& open)
 {
-    std::vector<std::string> links;
+    CollectedLinks collected;
     for (const LinkSource& source : sources) {
         if (source.kind == LinkSource::Kind::Link) {
-            links.push_back(source.text);
+            collected.links.push_back(source.text);
             continue;
         }
-        for (std::string& link : LinksInBatchText(read(source.text))) links.push_back(std::move(link));
+        const std::size_t before = collected.links.size();
+        LineReader reader(open(source.text));
+        AppendLinks(reader, collected.links);
+        if (collected.links.size() == before) collected.filesWithoutLinks.push_back(source.text);
     }
-    return links;
+    return collected;
 }
 
-std::string ReadBatchFile(const std::string& name)
+LineReader::Source OpenBatchFile(const std::string& name)
 {
-    if (name != "-") {
-        // A name from the command line is a path of the host, used as given.
-        const Bytes bytes = ReadHostFileBytes(name);
-        return std::string(bytes.begin(), bytes.end());
+    if (name == "-") {
+        return [](char* into, std::size_t size) {
+            const std::size_t n = std::fread(into, 1, size, stdin);
+            if (n == 0 && std::ferror(stdin)) throw std::runtime_error(std::strerror(errno));
+            return n;
+        };
     }
-    std::string text;
-    char buffer[8192];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-    if (std::ferror(stdin)) throw std::runtime_error(std::strerror(errno));
-    return text;
+    // A name from the command line is a path of the host, used as given.
+    auto file = std::make_shared<HostFile>(name, HostFile::Mode::Read);
+    return [file](char* into, std::size_t size) { return file->Read(into, size); };
 }
 
 }  // namespace quillane

@@ -8,14 +8,39 @@
 #include "Version.h"
 
 #include "platform/Console.h"
-#include "platform/FileSystem.h"
+#include "platform/Errors.h"
+#include "platform/HostFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 using namespace quillane;
+
+namespace {
+
+// The largest certificate bundle taken: the system's whole bundle is about
+// 0.2 MiB.
+constexpr std::size_t kMostCaFileBytes = 16u << 20;
+
+std::string ReadCaFile(const std::string& hostPath)
+{
+    HostFile file(hostPath, HostFile::Mode::Read);
+    std::string pem;
+    for (;;) {
+        const std::size_t before = pem.size();
+        pem.resize(std::min(before + (1u << 20), kMostCaFileBytes + 1));
+        const std::size_t n = file.Read(pem.data() + before, pem.size() - before);
+        pem.resize(before + n);
+        if (n == 0) return pem;
+        if (pem.size() > kMostCaFileBytes)
+            throw Exception(u"larger than 16 MiB, more than a bundle of certificates holds");
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,24 +60,31 @@ int main(int argc, char** argv)
     }
 
     EndOnInterrupt();
-    std::vector<std::string> links;
+    CollectedLinks collected;
     std::string reading;
     try {
-        links = CollectLinks(options.sources, [&reading](const std::string& name) {
+        collected = CollectLinks(options.sources, [&reading](const std::string& name) {
             reading = name == "-" ? "standard input" : name;
-            return ReadBatchFile(name);
+            return OpenBatchFile(name);
         });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(reading).c_str(), MessageText(e.what()).c_str());
         return 2;
     }
+    for (const std::string& name : collected.filesWithoutLinks)
+        std::fprintf(stderr, "quillane-get: no links in %s\n", name == "-" ? "standard input" : name.c_str());
+    // Batch files that hold nothing leave the run as one given no link.
+    if (collected.links.empty()) {
+        std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", kNoLinkGiven);
+        return 2;
+    }
+    const std::vector<std::string>& links = collected.links;
 
     PlatformServices services;
     if (!options.caFile.empty()) {
         try {
             // A path from the command line is the host's own, used as given.
-            const Bytes pem = ReadHostFileBytes(options.caFile);
-            services.httpSettings.trustedRootsPem.assign(pem.begin(), pem.end());
+            services.httpSettings.trustedRootsPem = ReadCaFile(options.caFile);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(options.caFile).c_str(), MessageText(e.what()).c_str());
             return 2;

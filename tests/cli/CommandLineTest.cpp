@@ -198,12 +198,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CollectLinks, ArgumentsAndFilesInTheirOrder)
 {
     const std::map<std::string, std::string> files = {{"one", "1\n2\n"}, {"-", "from stdin\n"}};
-    const auto read = [&](const std::string& name) {
+    const auto read = [&](const std::string& name) -> LineReader::Source {
         auto it = files.find(name);
         if (it == files.end()) throw std::runtime_error("no such file");
-        return it->second;
+        return [text = std::string_view(it->second)](char* into, std::size_t size) mutable {
+            const std::size_t n = std::min(size, text.size());
+            text.copy(into, n);
+            text.remove_prefix(n);
+            return n;
+        };
     };
-    EXPECT_EQ(CollectLinks({L("a"), F("one"), L("b"), F("-"), F("one")}, read),
+    EXPECT_EQ(CollectLinks({L("a"), F("one"), L("b"), F("-"), F("one")}, read).links,
               (std::vector<std::string>{"a", "1", "2", "b", "from stdin", "1", "2"}));
     EXPECT_THROW(CollectLinks({L("a"), F("missing")}, read), std::runtime_error);
 }

@@ -5,6 +5,7 @@
 #include "support/ServicePages.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
+#include "support/WriteProtection.h"
 
 #include "platform/NameLimit.h"
 
@@ -1103,6 +1104,154 @@ TEST_F(QuillaneGetBatch, MissingArchiveIsCreatedAndAFailedSaveNotRecorded)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::ReadWholeFile(folder / "new.txt"), "youtube " + id + "\n");
 }
+
+// Within a run a video is saved once, however many links name it, while
+// the first of them still runs too (its picture comes late).
+TEST_F(QuillaneGetBatch, ArchiveSavesAVideoOnceWithinARun)
+{
+    const std::string id = "dQw4w9WgXcQ";
+    AddVideo(id, id, std::chrono::milliseconds(200));
+    AddVideo("aqz-KE-bpKQ", "other");
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", "-j", "3", "--page-host", pageHost, "--download-archive",
+                                                      "archive.txt", id, "https://youtu.be/" + id, "aqz-KE-bpKQ",
+                                                      "https://www.youtube.com/watch?v=" + id}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("\"skipped\":true") != std::string::npos; }),
+              2);
+    EXPECT_EQ(server.RequestCount(), 4u);  // a page and a picture of each video
+    EXPECT_EQ(Entries(), (std::set<std::string>{"archive.txt", "image1.jpg", "image2.jpg"}));
+    const std::vector<std::string> archive = Lines(test::ReadWholeFile(folder / "archive.txt"));
+    EXPECT_EQ(std::set<std::string>(archive.begin(), archive.end()),
+              (std::set<std::string>{"youtube " + id, "youtube aqz-KE-bpKQ"}));
+    EXPECT_EQ(archive.size(), 2u);
+}
+
+// Four processes on one archive, each saving the same videos: each is
+// recorded once.
+TEST_F(QuillaneGetBatch, ProcessesSharingAnArchiveRecordEachVideoOnce)
+{
+    const std::vector<std::string> ids = {"dQw4w9WgXcQ", "aqz-KE-bpKQ", "jfKfPfyJRdk", "M7lc1UVf-VE", "9bZkp7q19f0"};
+    for (const std::string& id : ids) AddVideo(id, id);
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+    std::vector<std::string> args = {"-j", "2", "--page-host", pageHost, "--download-archive", folder / "archive.txt"};
+    args.insert(args.end(), ids.begin(), ids.end());
+    std::vector<std::unique_ptr<test::ChildProgram>> runs;
+    for (int i = 0; i < 4; ++i) {
+        const std::string own = folder / ("p" + std::to_string(i));
+        std::filesystem::create_directory(test::FsPath(own));
+        runs.push_back(std::make_unique<test::ChildProgram>(QUILLANE_GET_PATH, Args(args), own));
+    }
+    for (auto& run : runs) {
+        const RunResult r = run->Wait();
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    const std::vector<std::string> archive = Lines(test::ReadWholeFile(folder / "archive.txt"));
+    std::multiset<std::string> recorded(archive.begin(), archive.end());
+    for (const std::string& id : ids) EXPECT_EQ(recorded.count("youtube " + id), 1u) << id;
+    EXPECT_EQ(archive.size(), ids.size());
+}
+
+// The picture is saved, but the archive cannot take its line.
+TEST_F(QuillaneGetBatch, ArchiveThatCannotBeWrittenFailsTheLinkInJson)
+{
+    const std::string id = "dQw4w9WgXcQ";
+    AddVideo(id, id);
+    test::WriteWholeFile(folder / "archive.txt", "youtube aqz-KE-bpKQ\n");
+    test::WriteProtection guard(folder / "archive.txt");
+    QUILLANE_REQUIRE_PROTECTION(guard);
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", "--page-host", pageHost, "--download-archive",
+                                                      "archive.txt", id}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("quillane-get: " + id + ": cannot write archive.txt: ", 0), 0u) << r.err;
+    EXPECT_NE(r.out.find("\"ok\":false,\"file\":\"" + JsonPath(Printed("image1.jpg")) + "\","), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"error\":\"cannot write archive.txt: "), std::string::npos) << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures[id]);
+    EXPECT_EQ(test::ReadWholeFile(folder / "archive.txt"), "youtube aqz-KE-bpKQ\n");
+}
+
+TEST_F(QuillaneGetBatch, BatchFileWithoutLinksIsNamed)
+{
+    AddVideo("a", "a");
+    test::WriteWholeFile(folder / "empty.txt", "");
+    test::WriteWholeFile(folder / "comments.txt", "# nothing yet\r\n\r\n");
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "empty.txt", LinkOf("a")}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quillane-get: no links in empty.txt" + kEol);
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), pictures["a"]);
+
+    // No link at all: the usage error of a run given none.
+    test::ChildProgram run(QUILLANE_GET_PATH, Args({"-a", "empty.txt", "-a", "comments.txt", "-a", "-"}), folder.Path(),
+                           "\n");
+    r = run.Wait();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillane-get: no links in empty.txt" + kEol + "quillane-get: no links in comments.txt" + kEol +
+                         "quillane-get: no links in standard input" + kEol + "quillane-get: no video link given" +
+                         kEol + "Try 'quillane-get --help'." + kEol);
+    EXPECT_EQ(server.RequestCount(), 2u);
+}
+
+struct EndlessCase {
+    const char* name;
+    std::vector<std::string> args;  // "LINK" stands for the stand-in's link
+    std::optional<std::string> input;
+    std::string error;  // after "quillane-get: cannot read "
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class QuillaneGetInput : public QuillaneGet, public ::testing::WithParamInterface<EndlessCase> {};
+
+// Every file it reads costs a bounded room, whatever it holds: a line over
+// 64 KiB, a certificate file over 16 MiB, a device without end.
+TEST_P(QuillaneGetInput, TooMuchInputIsAUsageErrorNamingTheFile)
+{
+    const std::string longLine(64 * 1024 + 1, 'x');
+    test::WriteWholeFile(folder / "long.txt", Link() + "\n" + longLine + "\n");
+    test::WriteWholeFile(folder / "long-archive.txt", "youtube dQw4w9WgXcQ\r\n" + longLine);
+    std::vector<std::string> args;
+    for (const std::string& a : GetParam().args) args.push_back(a == "LINK" ? Link() : a);
+    if (GetParam().error.find("16 MiB") != std::string::npos)
+        test::WriteWholeFile(folder / "big.pem", test::HttpsStandIn::CaPem() + std::string(16 << 20, '#'));
+    test::ChildProgram run(QUILLANE_GET_PATH, args, folder.Path(),
+                           GetParam().input ? std::optional<std::string>(GetParam().input == "LONG" ? longLine : *GetParam().input)
+                                            : std::nullopt);
+    const RunResult r = run.Wait();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quillane-get: cannot read " + GetParam().error + kEol);
+    EXPECT_EQ(server.RequestCount(), 0u);
+    EXPECT_FALSE(test::HostFileExists(folder / "image1.jpg"));
+}
+
+std::vector<EndlessCase> EndlessCases()
+{
+    std::vector<EndlessCase> cases = {
+        {"BatchFileLine", {"-a", "long.txt"}, std::nullopt, "long.txt: line 2 is longer than 64 KiB"},
+        {"StandardInputLine", {"-a", "-"}, "LONG", "standard input: line 1 is longer than 64 KiB"},
+        {"ArchiveLine", {"--ca-file", ".ca.pem", "--download-archive", "long-archive.txt", "LINK"}, std::nullopt,
+         "long-archive.txt: line 2 is longer than 64 KiB"},
+        {"CaFileSize", {"--ca-file", "big.pem", "LINK"}, std::nullopt,
+         "big.pem: larger than 16 MiB, more than a bundle of certificates holds"},
+    };
+#ifndef _WIN32
+    // Windows has no device that reads without end.
+    cases.push_back({"BatchFileDevZero", {"-a", "/dev/zero"}, std::nullopt, "/dev/zero: line 1 is longer than 64 KiB"});
+    cases.push_back({"ArchiveDevZero", {"--download-archive", "/dev/zero", "LINK"}, std::nullopt,
+                     "/dev/zero: line 1 is longer than 64 KiB"});
+    cases.push_back({"CaFileDevZero", {"--ca-file", "/dev/zero", "LINK"}, std::nullopt,
+                     "/dev/zero: larger than 16 MiB, more than a bundle of certificates holds"});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, QuillaneGetInput, ::testing::ValuesIn(EndlessCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
 // Ctrl+C as the signal it is on Linux. On Windows it comes from the console
