@@ -875,10 +875,12 @@ TEST_F(QuillaneGetBatch, ShownThumbnailLinkHasItsControlsEscaped)
     EXPECT_EQ(r.err.find_first_of("\x1b\x07\x9b"), std::string::npos) << r.err;
 }
 
-TEST_F(QuillaneGetBatch, MegabyteJunkLineGivesAnErrorLineOfBoundedLength)
+// A line as long as a batch file takes (64 KiB; a longer one is refused
+// whole, QuillaneGetLimits).
+TEST_F(QuillaneGetBatch, LongestJunkLineGivesAnErrorLineOfBoundedLength)
 {
     std::string junk;
-    while (junk.size() < 1'000'000) junk += "j\xFF\x1b[2J\xC2\x9B\xC0\xAF";
+    while (junk.size() < 60'000) junk += "j\xFF\x1b[2J\xC2\x9B\xC0\xAF";
     test::WriteWholeFile(folder / "list.txt", junk + "\n");
     RunResult r = RunQuillaneGet(folder.Path(), Args({"-a", "list.txt"}));
     EXPECT_EQ(r.status, 1);
