@@ -2,6 +2,7 @@
 
 #include "ConsoleWindow.h"
 #include "ExitGate.h"
+#include "FileErrors.h"
 #include "JsonText.h"
 #include "LinkPlan.h"
 #include "Retries.h"
@@ -137,7 +138,10 @@ public:
     }
     void SaveToFile(const Bytes& bytes, const String& path) override
     {
-        if (!m_ledger.Save(bytes, path, m_index, m_platform)) m_notWritten.emplace(path, bytes);
+        InConsoleWords(path, [&] {
+            if (!m_ledger.Save(bytes, path, m_index, m_platform)) m_notWritten.emplace(path, bytes);
+        });
+        m_saved = true;
     }
     JpegPicture LoadPictureFromFile(const String& path) override
     {
@@ -165,7 +169,16 @@ public:
     void ShellOpen(const String& path) override { m_platform.ShellOpen(path); }
     String ThumbnailHost() const override { return m_platform.ThumbnailHost(); }
     String ClaimFileName(const std::function<String()>& choose) override { return m_ledger.Claim(choose); }
-    void ReleaseFileName(const String& name) noexcept override { m_ledger.Release(name); }
+    bool ClaimNewFile(const String& path) override { return m_ledger.ClaimNewFile(path); }
+    void ReleaseFileName(const String& name) noexcept override
+    {
+        // The folders made for a picture that was not saved hold nothing of it.
+        m_ledger.Release(name, m_saved ? std::vector<String>() : m_madeFolders);
+        m_madeFolders.clear();
+    }
+    /// The folders made for the name being chosen (CreateFolderPath's levels),
+    /// removed again when its save does not happen.
+    void FoldersMade(std::vector<String> levels) { m_madeFolders = std::move(levels); }
 
 private:
     PlatformServices& m_platform;
@@ -186,13 +199,15 @@ private:
     Printer& m_printer;
     int m_retries = 0;
     std::optional<std::pair<String, Bytes>> m_notWritten;
+    bool m_saved = false;
+    std::vector<String> m_madeFolders;
 };
 
 // The file of a picture by the output template: its fields filled in, and the
 // folders it names made. A template relative to the Downloads folder makes no
 // Downloads folder of its own: the save then fails as the window's would.
 std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const BatchSettings& settings,
-                                                           Services& services)
+                                                           LinkServices& services)
 {
     return [&plan, &settings, &services](const PictureToName& picture) {
         const String id = plan.id ? Utf8ToString(*plan.id) : String();
@@ -204,7 +219,7 @@ std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan,
         const std::size_t lastSeparator = path.find_last_of(u'\\');
         if (lastSeparator != String::npos &&
             (settings.output->Absolute() || picture.folder.empty() || DirectoryExists(String(picture.folder))))
-            CreateFolderPath(path.substr(0, lastSeparator));
+            InConsoleWords(path, [&] { services.FoldersMade(CreateFolderPath(path.substr(0, lastSeparator))); });
         return path;
     };
 }
@@ -308,6 +323,8 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
 {
     const size_t jobs = std::min<size_t>(std::max(settings.jobs, 1), std::max<size_t>(links.size(), 1));
     SaveLedger ledger;
+    // An interrupted run leaves no empty file of a claimed name behind.
+    const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
     Printer printer(out, err);
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};

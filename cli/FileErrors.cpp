@@ -1,0 +1,80 @@
+#include "FileErrors.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace quillane {
+
+namespace {
+
+String Shown(const String& path)
+{
+    return Utf8ToString(FullHostPath(path));
+}
+
+// The folder that holds `path`: "." for a bare name.
+String FolderOf(const String& path)
+{
+    const std::size_t separator = path.find_last_of(u"\\/");
+    if (separator == String::npos) return u".";
+    if (separator == 0) return path.substr(0, 1);
+    return path.substr(0, separator);
+}
+
+std::size_t Characters(const std::string& utf8)
+{
+    std::size_t count = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// Why the folder that holds `path` cannot be used: a level of it is a file,
+// or the folder is missing.
+String MissingFolder(const String& path)
+{
+    const String folder = FolderOf(path);
+    for (std::size_t end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != u'\\' && folder[end] != u'/') continue;
+        const String level = folder.substr(0, end);
+        if (level.back() == u'\\' || level.back() == u'/' || level.back() == u':') continue;
+        if (FileExists(level)) return Shown(level) + u" is a file, not a folder";
+        if (!DirectoryExists(level)) break;
+    }
+    return u"the folder " + Shown(folder) + u" does not exist";
+}
+
+}  // namespace
+
+String FileErrorInWords(const EInOutError& e, const String& path)
+{
+    switch (e.ErrorCode()) {
+    case kNameTooLong:
+        return u"the path is too long for this system (" + IntToStr(static_cast<int>(Characters(FullHostPath(path)))) +
+               u" characters)";
+    case kPathNotFound:
+    case kFileNotFound:
+        return MissingFolder(path);
+    case kAccessDenied:
+    case kSharingViolation:
+        if (DirectoryExists(path)) return Shown(path) + u" is a folder";
+        if (FileExists(path)) return u"the file " + Shown(path) + u" cannot be replaced";
+        return u"the folder " + Shown(FolderOf(path)) + u" cannot be written";
+    case kNoSpaceOnDisk:
+    case kDiskFull:
+        return u"the disk that holds " + Shown(FolderOf(path)) + u" is full";
+    default:
+        return e.Message();
+    }
+}
+
+void InConsoleWords(const String& path, const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const EInOutError& e) {
+        throw EInOutError(e.ErrorCode(), FileErrorInWords(e, path));
+    }
+}
+
+}  // namespace quillane
