@@ -170,15 +170,10 @@ public:
     String ThumbnailHost() const override { return m_platform.ThumbnailHost(); }
     String ClaimFileName(const std::function<String()>& choose) override { return m_ledger.Claim(choose); }
     bool ClaimNewFile(const String& path) override { return m_ledger.ClaimNewFile(path); }
-    void ReleaseFileName(const String& name) noexcept override
-    {
-        // The folders made for a picture that was not saved hold nothing of it.
-        m_ledger.Release(name, m_saved ? std::vector<String>() : m_madeFolders);
-        m_madeFolders.clear();
-    }
+    void ReleaseFileName(const String& name) noexcept override { m_ledger.Release(name, !m_saved); }
     /// The folders made for the name being chosen (CreateFolderPath's levels),
-    /// removed again when its save does not happen.
-    void FoldersMade(std::vector<String> levels) { m_madeFolders = std::move(levels); }
+    /// removed again when no save needs them.
+    void FoldersMade(const std::vector<String>& levels) { m_ledger.FoldersMade(levels); }
 
 private:
     PlatformServices& m_platform;
@@ -200,7 +195,6 @@ private:
     int m_retries = 0;
     std::optional<std::pair<String, Bytes>> m_notWritten;
     bool m_saved = false;
-    std::vector<String> m_madeFolders;
 };
 
 // The file of a picture by the output template: its fields filled in, and the

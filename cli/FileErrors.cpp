@@ -1,7 +1,9 @@
 #include "FileErrors.h"
 
 #include "platform/FileSystem.h"
+#include "platform/NameLimit.h"
 #include "platform/Paths.h"
+#include "retrieval/FileNaming.h"
 
 namespace quillane {
 
@@ -9,7 +11,11 @@ namespace {
 
 String Shown(const String& path)
 {
-    return Utf8ToString(FullHostPath(path));
+    // "." made whole ends in a separator: a folder is named without it.
+    std::string shown = FullHostPath(path);
+    while (shown.size() > 1 && (shown.back() == '/' || shown.back() == '\\') && shown[shown.size() - 2] != ':')
+        shown.pop_back();
+    return Utf8ToString(shown);
 }
 
 // The folder that holds `path`: "." for a bare name.
@@ -44,14 +50,32 @@ String MissingFolder(const String& path)
     return u"the folder " + Shown(folder) + u" does not exist";
 }
 
+// A level of the path longer than a folder takes, or else the whole path
+// longer than the system takes.
+String TooLong(const String& path)
+{
+    const NameLimit limit = FolderNameLimit(FolderOf(path) + u"\\");
+    for (std::size_t start = 0; start <= path.size();) {
+        std::size_t end = path.find_first_of(u"\\/", start);
+        if (end == String::npos) end = path.size();
+        const std::size_t length = NameLength(StringView(path).substr(start, end - start), limit.unit);
+        if (length > limit.size)
+            return u"a name in the path is too long for this system (" + IntToStr(static_cast<int>(length)) +
+                   (limit.unit == NameLimit::Unit::Utf8Bytes ? u" bytes" : u" characters") + u", at most " +
+                   IntToStr(static_cast<int>(limit.size)) + u")";
+        start = end + 1;
+    }
+    return u"the path is too long for this system (" + IntToStr(static_cast<int>(Characters(FullHostPath(path)))) +
+           u" characters)";
+}
+
 }  // namespace
 
 String FileErrorInWords(const EInOutError& e, const String& path)
 {
     switch (e.ErrorCode()) {
     case kNameTooLong:
-        return u"the path is too long for this system (" + IntToStr(static_cast<int>(Characters(FullHostPath(path)))) +
-               u" characters)";
+        return TooLong(path);
     case kPathNotFound:
     case kFileNotFound:
         return MissingFolder(path);

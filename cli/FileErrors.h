@@ -12,8 +12,10 @@ namespace quillane {
 /// saved or a folder that was to be made, when `e` was raised for it. Paths
 /// are named in the host's form (FullHostPath), F being the folder that holds
 /// `path`:
-/// - kNameTooLong: "the path is too long for this system (N characters)", N
-///   the characters of `path` in full;
+/// - kNameTooLong: "a name in the path is too long for this system (N bytes,
+///   at most M)" ("characters" where the limit counts UTF-16 units) for a
+///   level longer than F takes (FolderNameLimit), else "the path is too long
+///   for this system (N characters)", N the characters of `path` in full;
 /// - kPathNotFound, kFileNotFound: "L is a file, not a folder" for a level L of
 ///   F that is a file, else "the folder F does not exist";
 /// - kAccessDenied, kSharingViolation: "P is a folder" for a folder at `path`,

@@ -24,7 +24,7 @@ bool SaveLedger::Held(const String& path)
     return m_held.count(path) != 0;
 }
 
-void SaveLedger::Release(const String& path, const std::vector<String>& madeFolders)
+void SaveLedger::Release(const String& path, bool unsaved)
 {
     // A choice reads the folder once, at its first check: a file saved after
     // that is unknown to it, and only the hold keeps the name taken for it.
@@ -37,14 +37,26 @@ void SaveLedger::Release(const String& path, const std::vector<String>& madeFold
     auto it = m_held.find(path);
     if (it != m_held.end()) m_held.erase(it);
     if (m_held.count(path) == 0) m_claims.erase(path);
+    if (!unsaved) return;
     // Another link's name in a folder keeps it: that link found it there, or
     // made it, and saves into it yet. Choices are locked out meanwhile.
-    for (auto level = madeFolders.rbegin(); level != madeFolders.rend(); ++level) {
-        const String inside = *level + u"\\";
+    for (std::size_t end = path.find_last_of(u"\\/"); end != String::npos && end > 0;
+         end = path.find_last_of(u"\\/", end - 1)) {
+        const String level = path.substr(0, end);
+        auto made = m_madeFolders.find(level);
+        if (made == m_madeFolders.end()) return;
+        const String inside = level + path[end];
         if (std::any_of(m_held.begin(), m_held.end(), [&](const String& held) { return StartsWithNoCase(held, inside); }))
             return;
-        if (!RemoveEmptyFolder(*level)) return;
+        if (!RemoveEmptyFolder(level)) return;
+        m_madeFolders.erase(made);
     }
+}
+
+void SaveLedger::FoldersMade(const std::vector<String>& levels)
+{
+    std::lock_guard lock(m_mutex);
+    m_madeFolders.insert(levels.begin(), levels.end());
 }
 
 bool SaveLedger::ClaimNewFile(const String& path)

@@ -33,10 +33,13 @@ public:
     /// Ends one hold of the name. It waits for a choice under way: that one
     /// read the folder before the file was there, so it must see the name
     /// held to its end. A claim of ClaimNewFile that no Save replaced is
-    /// removed; so are `madeFolders`, the levels made for the name (highest
-    /// first, see CreateFolderPath), the deepest first while each is empty and
-    /// no held name lies in it.
-    void Release(const String& path, const std::vector<String>& madeFolders = {});
+    /// removed. With `unsaved` (the link's save did not happen), so are the
+    /// folders of the path that this run made (FoldersMade), the deepest
+    /// first, while each is empty and no held name lies in it; a folder kept
+    /// for another link goes with that link's failed save instead.
+    void Release(const String& path, bool unsaved = false);
+    /// Records folders that this run made (CreateFolderPath's levels).
+    void FoldersMade(const std::vector<String>& levels);
 
     /// Claims a numbered name on disk as Services::ClaimNewFile does
     /// (ClaimIfFree), under an ExitPass: an ending program finds each claim
@@ -65,6 +68,7 @@ private:
     std::set<String> m_writing;
     std::map<String, std::size_t> m_latest;
     std::map<String, FileClaim> m_claims;
+    std::set<String> m_madeFolders;
 };
 
 }  // namespace quillane
