@@ -198,6 +198,8 @@ std::optional<FileClaimIdentity> CreateNewFile(const String& path)
     if (file.Get() == INVALID_HANDLE_VALUE) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return std::nullopt;
+        // A folder of that name may be refused as access denied rather than as there.
+        if (code == ERROR_ACCESS_DENIED && Attributes(wide) != INVALID_FILE_ATTRIBUTES) return std::nullopt;
         throw EInOutError(static_cast<int>(code));
     }
     try {
