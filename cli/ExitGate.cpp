@@ -2,12 +2,12 @@
 
 #include "platform/Interrupt.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
-#include <algorithm>
 
 namespace quillane {
 

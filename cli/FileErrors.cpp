@@ -69,6 +69,12 @@ String TooLong(const String& path)
            u" characters)";
 }
 
+bool OverPathLimit(const String& path)
+{
+    const NameLimit limit = HostPathLimit();
+    return NameLength(Utf8ToString(FullHostPath(path)), limit.unit) > limit.size;
+}
+
 }  // namespace
 
 String FileErrorInWords(const EInOutError& e, const String& path)
@@ -78,6 +84,8 @@ String FileErrorInWords(const EInOutError& e, const String& path)
         return TooLong(path);
     case kPathNotFound:
     case kFileNotFound:
+        // Windows may answer a path beyond its limit as one it cannot find.
+        if (OverPathLimit(path)) return TooLong(path);
         return MissingFolder(path);
     case kAccessDenied:
     case kSharingViolation:

@@ -16,8 +16,9 @@ namespace quillane {
 ///   at most M)" ("characters" where the limit counts UTF-16 units) for a
 ///   level longer than F takes (FolderNameLimit), else "the path is too long
 ///   for this system (N characters)", N the characters of `path` in full;
-/// - kPathNotFound, kFileNotFound: "L is a file, not a folder" for a level L of
-///   F that is a file, else "the folder F does not exist";
+/// - kPathNotFound, kFileNotFound: as kNameTooLong for a path longer than the
+///   system takes (HostPathLimit), else "L is a file, not a folder" for a level
+///   L of F that is a file, else "the folder F does not exist";
 /// - kAccessDenied, kSharingViolation: "P is a folder" for a folder at `path`,
 ///   "the file P cannot be replaced" for a file there, else "the folder F
 ///   cannot be written";

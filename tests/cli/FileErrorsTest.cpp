@@ -129,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         // 40 levels of 200 characters, the name and the current folder.
         WordsRow{"PathTooLong", Repeated(String(200, u'p'), 40) + u"x.jpg", Nothing, kNameTooLong,
                  "the path is too long for this system (<length>)"},
+        // Windows answers some paths beyond its limit as paths it cannot find.
+        WordsRow{"PathTooLongAnsweredAsMissing", Repeated(String(200, u'p'), 40) + u"x.jpg", Nothing, kPathNotFound,
+                 "the path is too long for this system (<length>)"},
         WordsRow{"DiskFull", u"box\\pic.jpg", Nothing, kNoSpaceOnDisk, "the disk that holds <cwd>{/}box is full"},
         WordsRow{"OtherCodesKeepTheirText", u"box\\pic.jpg", Nothing, kTooManyOpenFiles, "Too many open files"}),
     [](const auto& info) { return std::string(info.param.name); });
