@@ -2,6 +2,7 @@
 
 #include "ConsoleWindow.h"
 #include "ExitGate.h"
+#include "FileErrors.h"
 #include "JsonText.h"
 #include "LinkPlan.h"
 #include "Retries.h"
@@ -136,7 +137,10 @@ public:
         // Only a whole picture is put in place: what a failure finds at the
         // path stays as it was.
         if (std::optional<String> fault = PictureFault(bytes)) throw EJPEGError(0, *fault);
-        if (!m_ledger.Save(bytes, path, m_index, m_platform)) m_notWritten.emplace(path, bytes);
+        InConsoleWords(path, [&] {
+            if (!m_ledger.Save(bytes, path, m_index, m_platform)) m_notWritten.emplace(path, bytes);
+        });
+        m_saved = true;
     }
     JpegPicture LoadPictureFromFile(const String& path) override
     {
@@ -164,7 +168,11 @@ public:
     void ShellOpen(const String& path) override { m_platform.ShellOpen(path); }
     String ThumbnailHost() const override { return m_platform.ThumbnailHost(); }
     String ClaimFileName(const std::function<String()>& choose) override { return m_ledger.Claim(choose); }
-    void ReleaseFileName(const String& name) noexcept override { m_ledger.Release(name); }
+    bool ClaimNewFile(const String& path) override { return m_ledger.ClaimNewFile(path); }
+    void ReleaseFileName(const String& name) noexcept override { m_ledger.Release(name, !m_saved); }
+    /// The folders made for the name being chosen (CreateFolderPath's levels),
+    /// removed again when no save needs them.
+    void FoldersMade(const std::vector<String>& levels) { m_ledger.FoldersMade(levels); }
 
 private:
     // A client over the job's connections.
@@ -200,13 +208,14 @@ private:
     Printer& m_printer;
     int m_retries = 0;
     std::optional<std::pair<String, Bytes>> m_notWritten;
+    bool m_saved = false;
 };
 
 // The file of a picture by the output template: its fields filled in, and the
 // folders it names made. A template relative to the Downloads folder makes no
 // Downloads folder of its own: the save then fails as the window's would.
 std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const BatchSettings& settings,
-                                                           Services& services)
+                                                           LinkServices& services)
 {
     return [&plan, &settings, &services](const PictureToName& picture) {
         const String id = plan.id ? Utf8ToString(*plan.id) : String();
@@ -218,7 +227,7 @@ std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan,
         const std::size_t lastSeparator = path.find_last_of(u'\\');
         if (lastSeparator != String::npos &&
             (settings.output->Absolute() || picture.folder.empty() || DirectoryExists(String(picture.folder))))
-            CreateFolderPath(path.substr(0, lastSeparator));
+            InConsoleWords(path, [&] { services.FoldersMade(CreateFolderPath(path.substr(0, lastSeparator))); });
         return path;
     };
 }
@@ -324,6 +333,8 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
 {
     const size_t jobs = std::min<size_t>(std::max(settings.jobs, 1), std::max<size_t>(links.size(), 1));
     SaveLedger ledger;
+    // An interrupted run leaves no empty file of a claimed name behind.
+    const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
     Printer printer(out, err);
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};

@@ -80,8 +80,9 @@ struct BatchSettings {
 /// are printed together when it ends, never mixed with another's, in the
 /// order the links end.
 ///
-/// Runs at once never choose the same numbered name, and none replaces
-/// another's file; links that share a title name keep the window's rule, the
+/// Runs at once never choose the same numbered name, nor do two processes
+/// (each name is claimed on disk until its save), and none replaces another's
+/// file; links that share a title name keep the window's rule, the
 /// later link's picture replacing the earlier's, whichever finishes first.
 /// Requests of one job reuse its kept-alive connections to the same host.
 int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& settings, PlatformServices& platform,

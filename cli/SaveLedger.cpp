@@ -2,6 +2,9 @@
 
 #include "ExitGate.h"
 
+#include "platform/Ascii.h"
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 
 namespace quillane {
@@ -21,7 +24,7 @@ bool SaveLedger::Held(const String& path)
     return m_held.count(path) != 0;
 }
 
-void SaveLedger::Release(const String& path)
+void SaveLedger::Release(const String& path, bool unsaved)
 {
     // A choice reads the folder once, at its first check: a file saved after
     // that is unknown to it, and only the hold keeps the name taken for it.
@@ -33,6 +36,45 @@ void SaveLedger::Release(const String& path)
     std::lock_guard lock(m_mutex);
     auto it = m_held.find(path);
     if (it != m_held.end()) m_held.erase(it);
+    if (m_held.count(path) == 0) m_claims.erase(path);
+    if (!unsaved) return;
+    // Another link's name in a folder keeps it: that link found it there, or
+    // made it, and saves into it yet. Choices are locked out meanwhile.
+    for (std::size_t end = path.find_last_of(u"\\/"); end != String::npos && end > 0;
+         end = path.find_last_of(u"\\/", end - 1)) {
+        const String level = path.substr(0, end);
+        auto made = m_madeFolders.find(level);
+        if (made == m_madeFolders.end()) return;
+        const String inside = level + path[end];
+        if (std::any_of(m_held.begin(), m_held.end(), [&](const String& held) { return StartsWithNoCase(held, inside); }))
+            return;
+        if (!RemoveEmptyFolder(level)) return;
+        m_madeFolders.erase(made);
+    }
+}
+
+void SaveLedger::FoldersMade(const std::vector<String>& levels)
+{
+    std::lock_guard lock(m_mutex);
+    m_madeFolders.insert(levels.begin(), levels.end());
+}
+
+bool SaveLedger::ClaimNewFile(const String& path)
+{
+    const ExitPass pass;
+    std::optional<FileClaim> claim;
+    const bool free = ClaimIfFree(path, claim);
+    if (claim) {
+        std::lock_guard lock(m_mutex);
+        m_claims.insert_or_assign(path, std::move(*claim));
+    }
+    return free;
+}
+
+void SaveLedger::RemoveUnsavedClaims() noexcept
+{
+    std::lock_guard lock(m_mutex);
+    m_claims.clear();
 }
 
 bool SaveLedger::Save(const Bytes& bytes, const String& path, std::size_t index, Services& platform)
@@ -47,6 +89,12 @@ bool SaveLedger::Save(const Bytes& bytes, const String& path, std::size_t index,
     try {
         const ExitPass pass;
         platform.SaveToFile(bytes, path);
+        std::lock_guard lock(m_mutex);
+        auto claim = m_claims.find(path);
+        if (claim != m_claims.end()) {
+            claim->second.Release();
+            m_claims.erase(claim);
+        }
     } catch (...) {
         Written(path, false, index);
         throw;

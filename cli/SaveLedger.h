@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace quillane {
 
@@ -31,14 +32,29 @@ public:
     bool Held(const String& path);
     /// Ends one hold of the name. It waits for a choice under way: that one
     /// read the folder before the file was there, so it must see the name
-    /// held to its end.
-    void Release(const String& path);
+    /// held to its end. A claim of ClaimNewFile that no Save replaced is
+    /// removed. With `unsaved` (the link's save did not happen), so are the
+    /// folders of the path that this run made (FoldersMade), the deepest
+    /// first, while each is empty and no held name lies in it; a folder kept
+    /// for another link goes with that link's failed save instead.
+    void Release(const String& path, bool unsaved = false);
+    /// Records folders that this run made (CreateFolderPath's levels).
+    void FoldersMade(const std::vector<String>& levels);
+
+    /// Claims a numbered name on disk as Services::ClaimNewFile does
+    /// (ClaimIfFree), under an ExitPass: an ending program finds each claim
+    /// either recorded here or not made.
+    bool ClaimNewFile(const String& path);
+    /// For the ending program (ExitCleanup): removes each claim that no Save
+    /// has replaced.
+    void RemoveUnsavedClaims() noexcept;
 
     /// Writes `bytes` to `path` through `platform` for the link numbered
     /// `index`, whole or not at all also when the program is interrupted
     /// (ExitPass). Returns false, having written nothing, when a later link's
     /// picture lies at `path` already: by the window's rule it would have
-    /// replaced this one. Raises what the save raises.
+    /// replaced this one. A claim of the path is the picture once it is saved.
+    /// Raises what the save raises.
     bool Save(const Bytes& bytes, const String& path, std::size_t index, Services& platform);
 
 private:
@@ -51,6 +67,8 @@ private:
     std::multiset<String> m_held;
     std::set<String> m_writing;
     std::map<String, std::size_t> m_latest;
+    std::map<String, FileClaim> m_claims;
+    std::set<String> m_madeFolders;
 };
 
 }  // namespace quillane

@@ -39,6 +39,8 @@ public:
 class EInOutError : public Exception {
 public:
     explicit EInOutError(int code);
+    /// The same failure told in other words than InOutErrorMessage's.
+    EInOutError(int code, String message) : Exception(std::move(message)), m_code(code) {}
     int ErrorCode() const noexcept { return m_code; }
 
 private:

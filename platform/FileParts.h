@@ -4,15 +4,19 @@
 // and the code of a failure on a host path (FileSystem.cpp), and the streams
 // of text files (TextFile_<system>.cpp). Not for use outside platform/.
 
+#include "FileSystem.h"
 #include "Text.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quillane {
+
+using FileClaimIdentity = FileClaim::Identity;
 
 /// Reads a file to its end through `read`, which fills at most `size` bytes
 /// at `into` and returns how many it did, 0 at the end, or raises. The first
@@ -33,6 +37,13 @@ void WriteAll(const Bytes& bytes, const std::function<std::size_t(const std::uin
 /// it created; after 100 names taken it raises kAlreadyExists. Every name has
 /// the same length, so that only a target's own name can be too long.
 std::string CreateTemporaryName(const std::function<bool(const std::string& name)>& create);
+
+/// The two system steps of a FileClaim. CreateNewFile makes an empty file only
+/// when no entry of that name exists, returning none when one does (raising any
+/// other failure), and tells which file it made; IdentityOf tells which file
+/// lies at a path now, none when no file is there.
+std::optional<FileClaimIdentity> CreateNewFile(const String& path);
+std::optional<FileClaimIdentity> IdentityOf(const String& path);
 
 /// Whether the folder that would hold the entry a host path names exists
 /// (HostParent's folder).

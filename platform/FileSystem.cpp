@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -67,7 +68,7 @@ std::string CreateTemporaryName(const std::function<bool(const std::string& name
     throw EInOutError(kAlreadyExists);
 }
 
-void CreateFolderPath(const String& path)
+std::vector<String> CreateFolderPath(const String& path)
 {
     // A root is never made: an account's home, the settings root, a drive.
     const RootedParts parts = SplitAtRoot(path);
@@ -81,16 +82,76 @@ void CreateFolderPath(const String& path)
     }
     std::size_t missing = ends.size();
     while (missing > 0 && !DirectoryExists(path.substr(0, ends[missing - 1]))) --missing;
-    for (; missing < ends.size(); ++missing) {
-        const String level = path.substr(0, ends[missing]);
-        try {
-            CreateDir(level);
-        } catch (const EInOutError& e) {
-            if (DirectoryExists(level)) continue;
-            if (e.ErrorCode() == kAlreadyExists) throw EInOutError(kPathNotFound);
-            throw;
+    std::vector<String> made;
+    try {
+        for (; missing < ends.size(); ++missing) {
+            String level = path.substr(0, ends[missing]);
+            try {
+                CreateDir(level);
+                made.push_back(std::move(level));
+            } catch (const EInOutError& e) {
+                if (DirectoryExists(level)) continue;
+                if (e.ErrorCode() == kAlreadyExists) throw EInOutError(kPathNotFound);
+                throw;
+            }
         }
+    } catch (...) {
+        // A chain of folders that holds nothing is no use to anyone.
+        RemoveFolderLevels(made);
+        throw;
     }
+    return made;
+}
+
+void RemoveFolderLevels(const std::vector<String>& levels)
+{
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+        if (!RemoveEmptyFolder(*level)) return;
+}
+
+std::optional<FileClaim> FileClaim::Create(const String& path)
+{
+    const std::optional<Identity> identity = CreateNewFile(path);
+    if (!identity) return std::nullopt;
+    return FileClaim(path, *identity);
+}
+
+FileClaim::FileClaim(FileClaim&& other) noexcept
+    : m_path(std::exchange(other.m_path, String())), m_identity(other.m_identity)
+{
+}
+
+FileClaim& FileClaim::operator=(FileClaim&& other) noexcept
+{
+    if (this != &other) {
+        Remove();
+        m_path = std::exchange(other.m_path, String());
+        m_identity = other.m_identity;
+    }
+    return *this;
+}
+
+FileClaim::~FileClaim()
+{
+    Remove();
+}
+
+bool FileClaim::Holds() const
+{
+    if (m_path.empty()) return false;
+    const std::optional<Identity> now = IdentityOf(m_path);
+    return now && *now == m_identity;
+}
+
+void FileClaim::Remove() noexcept
+{
+    try {
+        // Another program may have put a file of its own in the claim's place.
+        if (Holds()) RemoveFile(m_path);
+    } catch (...) {
+        // The path cannot be looked at: the claim is left as it is.
+    }
+    m_path.clear();
 }
 
 bool HostParentExists(const std::string& hostPath)

@@ -163,6 +163,35 @@ bool RemoveFile(const String& path)
     return ::unlink(HostPath(path).c_str()) == 0;
 }
 
+std::optional<FileClaimIdentity> CreateNewFile(const String& path)
+{
+    const std::string host = HostPath(path);
+    FileDescriptor fd(::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() < 0) {
+        if (errno == EEXIST) return std::nullopt;
+        RaiseForHostErrno(errno, host);
+    }
+    struct stat st {};
+    if (fstat(fd.Get(), &st) != 0) {
+        const int err = errno;
+        ::unlink(host.c_str());
+        RaiseForHostErrno(err, host);
+    }
+    return FileClaimIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+std::optional<FileClaimIdentity> IdentityOf(const String& path)
+{
+    struct stat st {};
+    if (lstat(HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileClaimIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool RemoveEmptyFolder(const String& path)
+{
+    return ::rmdir(HostPath(path).c_str()) == 0;
+}
+
 void CreateDir(const String& path)
 {
     std::string host = HostPath(path);

@@ -178,6 +178,57 @@ bool RemoveFile(const String& path)
     return DeleteFileW(WidePath(path).c_str()) != 0;
 }
 
+namespace {
+
+FileClaimIdentity IdentityOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) RaiseLastError();
+    return {info.dwVolumeSerialNumber,
+            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+std::optional<FileClaimIdentity> CreateNewFile(const String& path)
+{
+    const std::wstring wide = WidePath(path);
+    FileHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return std::nullopt;
+        // A folder of that name may be refused as access denied rather than as there.
+        if (code == ERROR_ACCESS_DENIED && Attributes(wide) != INVALID_FILE_ATTRIBUTES) return std::nullopt;
+        throw EInOutError(static_cast<int>(code));
+    }
+    try {
+        return IdentityOfHandle(file.Get());
+    } catch (...) {
+        file.Close();
+        DeleteFileW(wide.c_str());
+        throw;
+    }
+}
+
+std::optional<FileClaimIdentity> IdentityOf(const String& path)
+{
+    // No access asked for: only the file's information is read, whoever holds it open.
+    FileHandle file(CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileClaimIdentity{info.dwVolumeSerialNumber,
+                             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+bool RemoveEmptyFolder(const String& path)
+{
+    return RemoveDirectoryW(WidePath(path).c_str()) != 0;
+}
+
 void CreateDir(const String& path)
 {
     // ERROR_ALREADY_EXISTS for any entry of that name, ERROR_PATH_NOT_FOUND

@@ -24,4 +24,9 @@ struct NameLimit {
 /// them). Never fails.
 NameLimit FolderNameLimit(const String& folder);
 
+/// The longest full path the system takes, its terminating zero not counted.
+/// Windows: 259 UTF-16 units (MAX_PATH), the program declaring no long paths.
+/// Elsewhere: PATH_MAX less one, in bytes.
+NameLimit HostPathLimit();
+
 }  // namespace quillane

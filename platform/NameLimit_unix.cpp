@@ -2,6 +2,8 @@
 
 #include "Paths.h"
 
+#include <climits>
+
 #include <unistd.h>
 
 namespace quillane {
@@ -15,6 +17,14 @@ NameLimit FolderNameLimit(const String& folder)
     NameLimit limit;
     limit.unit = NameLimit::Unit::Utf8Bytes;
     limit.size = max > 0 ? static_cast<std::size_t>(max) : 255;
+    return limit;
+}
+
+NameLimit HostPathLimit()
+{
+    NameLimit limit;
+    limit.unit = NameLimit::Unit::Utf8Bytes;
+    limit.size = PATH_MAX - 1;
     return limit;
 }
 

@@ -13,4 +13,12 @@ NameLimit FolderNameLimit(const String&)
     return limit;
 }
 
+NameLimit HostPathLimit()
+{
+    NameLimit limit;
+    limit.unit = NameLimit::Unit::Utf16Units;
+    limit.size = 259;
+    return limit;
+}
+
 }  // namespace quillane

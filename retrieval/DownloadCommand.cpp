@@ -123,9 +123,14 @@ void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan&
             std::optional<HeldFileName> held;
             if (!plan.fileName) {
                 fileName = services.ClaimFileName([&] {
-                    return ChooseFileName(title, ui.CheckBox1Checked(), downloadsOption, downloadsFolder,
-                                          services.FolderNameLimit(folder), services.FileExistsProbe(folder),
-                                          plan.extension);
+                    for (;;) {
+                        FileNameChoice choice = ChooseFile(title, ui.CheckBox1Checked(), downloadsOption,
+                                                           downloadsFolder, services.FolderNameLimit(folder),
+                                                           services.FileExistsProbe(folder), plan.extension);
+                        // Another process may have taken the free name since its check: the
+                        // choice then runs again, and sees it taken.
+                        if (!choice.numbered || services.ClaimNewFile(choice.name)) return std::move(choice.name);
+                    }
                 });
                 held.emplace(services, fileName);
             }

@@ -126,7 +126,15 @@ String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOpti
                       StringView downloadsFolderPath, const NameLimit& limit,
                       const std::function<bool(const String&)>& fileExists, StringView extension)
 {
-    String name = DefaultFileName(title, limit, extension);
+    return ChooseFile(title, titleNameOption, downloadsOption, downloadsFolderPath, limit, fileExists, extension).name;
+}
+
+FileNameChoice ChooseFile(StringView title, bool titleNameOption, bool downloadsOption, StringView downloadsFolderPath,
+                          const NameLimit& limit, const std::function<bool(const String&)>& fileExists,
+                          StringView extension)
+{
+    FileNameChoice choice{DefaultFileName(title, limit, extension)};
+    String& name = choice.name;
     if (!titleNameOption) {
         const String folder = downloadsOption ? String(downloadsFolderPath) : String();
         // Every number is tested, from the top down, so the last free one seen
@@ -140,10 +148,13 @@ String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOpti
             path += extension;
             if (!fileExists(path)) lowestFree = n;
         }
-        if (lowestFree != 0) name = u"image" + IntToStr(lowestFree) + String(extension);
+        if (lowestFree != 0) {
+            name = u"image" + IntToStr(lowestFree) + String(extension);
+            choice.numbered = true;
+        }
     }
     if (downloadsOption) name = String(downloadsFolderPath) + name;
-    return name;
+    return choice;
 }
 
 }  // namespace quillane

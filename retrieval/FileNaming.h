@@ -49,4 +49,14 @@ String ChooseFileName(StringView title, bool titleNameOption, bool downloadsOpti
                       StringView downloadsFolderPath, const NameLimit& limit,
                       const std::function<bool(const String&)>& fileExists, StringView extension = u".jpg");
 
+/// ChooseFileName's name, and whether it is a numbered one ("image<N>" and the
+/// extension, the lowest free N) rather than the default name.
+struct FileNameChoice {
+    String name;
+    bool numbered = false;
+};
+FileNameChoice ChooseFile(StringView title, bool titleNameOption, bool downloadsOption, StringView downloadsFolderPath,
+                          const NameLimit& limit, const std::function<bool(const String&)>& fileExists,
+                          StringView extension = u".jpg");
+
 }  // namespace quillane

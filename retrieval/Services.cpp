@@ -1,5 +1,6 @@
 #include "Services.h"
 
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/ShellOpen.h"
 #include "platform/UserName.h"
@@ -18,6 +19,23 @@ std::function<bool(const String&)> Services::FileExistsProbe(const String&)
 NameLimit Services::FolderNameLimit(const String& folder)
 {
     return quillane::FolderNameLimit(folder);
+}
+
+bool ClaimIfFree(const String& path, std::optional<FileClaim>& claim)
+{
+    // An entry that is gone again by the time it is looked at was another's
+    // claim, removed: the name is tried once more.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            claim = FileClaim::Create(path);
+        } catch (const EInOutError&) {
+            return true;
+        }
+        if (claim) return true;
+        if (quillane::FileExists(path)) return false;
+        if (DirectoryExists(path)) return true;
+    }
+    return true;
 }
 
 std::unique_ptr<HttpClient> PlatformServices::NewHttpClient()
@@ -72,6 +90,24 @@ void PlatformServices::RemoveFile(const String& path)
 void PlatformServices::ShellOpen(const String& path)
 {
     quillane::ShellOpen(path);
+}
+
+bool PlatformServices::ClaimNewFile(const String& path)
+{
+    std::optional<FileClaim> claim;
+    if (!ClaimIfFree(path, claim)) return false;
+    if (claim) {
+        std::lock_guard lock(m_claimsMutex);
+        m_claims.insert_or_assign(path, std::move(*claim));
+    }
+    return true;
+}
+
+void PlatformServices::ReleaseFileName(const String& name) noexcept
+{
+    std::lock_guard lock(m_claimsMutex);
+    // A claim that the save replaced is the picture now, and stays.
+    m_claims.erase(name);
 }
 
 }  // namespace quillane

@@ -2,13 +2,17 @@
 // The platform operations the core calls, behind one interface so that tests
 // can give plain values and substitute faults.
 
+#include "platform/FileSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/JpegPicture.h"
 #include "platform/NameLimit.h"
 #include "platform/Text.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace quillane {
 
@@ -50,14 +54,30 @@ public:
     virtual String ThumbnailHost() const = 0;
 
     /// Chooses the file a picture goes to: runs `choose` (which asks
-    /// FileExistsProbe) and returns its name, which the caller then holds
-    /// until it calls ReleaseFileName with it, once the save has ended or
-    /// failed. A front end that runs several commands at once makes the choice
-    /// and the hold one step, and counts held names as taken, so that no two
-    /// commands pick the same free name. The default holds nothing.
+    /// FileExistsProbe, and ClaimNewFile for a numbered name) and returns its
+    /// name, which the caller then holds until it calls ReleaseFileName with
+    /// it, once the save has ended or failed. A front end that runs several
+    /// commands at once makes the choice and the hold one step, and counts
+    /// held names as taken, so that no two commands pick the same free name.
+    /// The default holds nothing.
     virtual String ClaimFileName(const std::function<String()>& choose) { return choose(); }
+    /// Ends the hold of a name. A claim of ClaimNewFile that no save has
+    /// replaced (the run failed before it, or in it) is removed.
     virtual void ReleaseFileName(const String& /*name*/) noexcept {}
+    /// Claims a numbered name just chosen on disk, so that no other process
+    /// takes it until the save (ClaimIfFree): false when a file of that name
+    /// exists now, taken since the check, and the choice is to run again. The
+    /// default claims nothing and returns true.
+    virtual bool ClaimNewFile(const String& /*path*/) { return true; }
 };
+
+/// The claim behind ClaimNewFile, for the front ends that make claims: tries
+/// to create an empty file at `path` (FileClaim::Create). Returns false when a
+/// file of that name exists now; else true, with `claim` set when it was made,
+/// and left empty when the name cannot be claimed for a reason the save will
+/// meet again and report (a missing or read-only folder, a folder of that
+/// name, which does not count as taken).
+bool ClaimIfFree(const String& path, std::optional<FileClaim>& claim);
 
 /// The real platform.
 class PlatformServices : public Services {
@@ -74,6 +94,12 @@ public:
     void RemoveFile(const String& path) override;
     void ShellOpen(const String& path) override;
     String ThumbnailHost() const override { return thumbnailHost; }
+    bool ClaimNewFile(const String& path) override;
+    void ReleaseFileName(const String& name) noexcept override;
+
+private:
+    std::mutex m_claimsMutex;
+    std::map<String, FileClaim> m_claims;
 };
 
 }  // namespace quillane

@@ -1255,6 +1255,105 @@ std::vector<EndlessCase> EndlessCases()
 INSTANTIATE_TEST_SUITE_P(Limits, QuillaneGetInput, ::testing::ValuesIn(EndlessCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The "link" and "file" of each object of --json lines, the file's path as
+// the host names it.
+std::map<std::string, std::string> FilesByLink(const std::string& jsonLines)
+{
+    std::map<std::string, std::string> files;
+    for (const std::string& line : Lines(jsonLines)) {
+        const auto field = [&line](const std::string& name) {
+            const size_t start = line.find("\"" + name + "\":\"");
+            if (start == std::string::npos) return std::string();
+            std::string value;
+            for (size_t at = start + name.size() + 4; at < line.size() && line[at] != '"'; ++at)
+                value += line[at] == '\\' ? line[++at] : line[at];
+            return value;
+        };
+        files[field("link")] = field("file");
+    }
+    return files;
+}
+
+// Two runs at once in one folder, 40 links each, four jobs each: no printed
+// path holds another link's picture, and no save replaced another's.
+TEST_F(QuillaneGetBatch, TwoRunsInOneFolderNeverShareANumberedName)
+{
+    std::vector<std::string> first = {"--json", "-j", "4"}, second = first;
+    for (int i = 0; i < 80; ++i) {
+        const std::string id = "v" + std::to_string(i);
+        AddVideo(id, id);
+        (i < 40 ? first : second).push_back(LinkOf(id));
+    }
+    test::ChildProgram one(QUILLANE_GET_PATH, Args(first), folder.Path());
+    test::ChildProgram two(QUILLANE_GET_PATH, Args(second), folder.Path());
+    const RunResult r1 = one.Wait();
+    const RunResult r2 = two.Wait();
+    ASSERT_EQ(r1.status, 0) << r1.err;
+    ASSERT_EQ(r2.status, 0) << r2.err;
+
+    std::map<std::string, std::string> files = FilesByLink(r1.out);
+    files.merge(FilesByLink(r2.out));
+    ASSERT_EQ(files.size(), 80u);
+    std::set<std::string> printed;
+    for (const auto& [link, file] : files) {
+        const std::string id = link.substr(link.find("?v=") + 3);
+        EXPECT_EQ(test::ReadWholeFile(file), pictures[id]) << link << " printed " << file;
+        printed.insert(file);
+    }
+    EXPECT_EQ(printed.size(), 80u);
+    EXPECT_EQ(Entries().size(), 80u);
+}
+
+// A link that fails after its numbered name was chosen leaves no file of
+// that name; neither does a template's save that fails, nor the folders it
+// made for it (a name longer than any folder takes).
+TEST_F(QuillaneGetBatch, AFailedRunLeavesNoClaimAndNoFoldersItMade)
+{
+    AddVideo("a", "a");
+    test::StandInResponse gone;
+    gone.statusLine = "HTTP/1.1 404 Not Found";
+    server.Serve("/vi/a/maxresdefault.jpg", gone);
+    RunResult r = RunQuillaneGet(folder.Path(), Args({LinkOf("a")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    AddVideo("b", "b");
+    r = RunQuillaneGet(folder.Path(), Args({"-o", "made/deeper/" + std::string(300, 'x') + ".%(ext)s", LinkOf("b")}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+// Levels of a title each as long as a folder takes, more of them than any
+// path holds: the folders made on the way go again, and the failure says why.
+TEST_F(QuillaneGetBatch, APathTooLongIsToldSoAndLeavesNoFolders)
+{
+    AddVideo("t", std::string(300, 't'));
+    std::string output;
+    for (int i = 0; i < 130; ++i) output += "%(title)s/";
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"-o", output + "x.%(ext)s", LinkOf("t")}));
+    EXPECT_EQ(r.status, 1);
+    std::string path = folder.Path();
+    for (int i = 0; i < 130; ++i) path += kSeparator + std::string(255, 't');
+    path += kSeparator + "x.jpg";
+    EXPECT_EQ(r.err, "quillane-get: " + LinkOf("t") + ": the path is too long for this system (" +
+                         std::to_string(path.size()) + " characters)" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+TEST_F(QuillaneGet, FileFailuresAreToldInWords)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), {"--ca-file", folder / ".ca.pem", "-o", ".", Link()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + Link() + ": " + folder.Path() + " is a folder" + kEol);
+
+    // A template's folder where a file stands.
+    test::WriteWholeFile(folder / "notes", "a file");
+    r = RunQuillaneGet(folder.Path(), {"--ca-file", folder / ".ca.pem", "-o", "notes/%(title)s.%(ext)s", Link()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: " + Link() + ": " + folder.Path() + kSeparator + "notes is a file, not a folder" + kEol);
+    EXPECT_EQ(test::ReadWholeFile(folder / "notes"), "a file");
+}
+
 #ifndef _WIN32
 // Ctrl+C as the signal it is on Linux. On Windows it comes from the console
 // the program shares with whoever types, and a test's child has no console.
@@ -1282,6 +1381,29 @@ TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(test::ReadWholeFile(folder / *entries.begin()), pictures["a"]);
     EXPECT_NE(r.out.find(folder / *entries.begin() + "\n"), std::string::npos) << r.out;
+}
+
+// The link under way has claimed its numbered name when Ctrl+C comes: the
+// ending program removes the claim, and leaves no file at all.
+TEST_F(QuillaneGetBatch, CtrlCRemovesTheClaimOfTheLinkUnderWay)
+{
+    test::StandInResponse slow;
+    slow.headers = {{"Content-Type", "image/jpeg"}};
+    slow.body = test::MakeJpeg(640, 360);
+    slow.stallInBodyAt = slow.body.size() / 2;
+    slow.stallInBody = std::chrono::seconds(20);
+    server.Serve("/vi/b/maxresdefault.jpg", slow);
+    server.ServePage("/watch?v=b", "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/b/maxresdefault.jpg\">");
+
+    test::ChildProgram run(QUILLANE_GET_PATH, Args({"-j", "2", LinkOf("b")}), folder.Path());
+    server.WaitForStallInBody("/vi/b/maxresdefault.jpg");
+    EXPECT_TRUE(test::HostFileExists(folder / "image1.jpg"));
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), "");
+    run.Signal(SIGINT);
+    RunResult r = run.Wait();
+
+    EXPECT_EQ(r.status, 130) << r.err;
+    EXPECT_EQ(Entries(), std::set<std::string>{});
 }
 #endif
 

@@ -2,9 +2,13 @@
 
 #include "cli/SaveLedger.h"
 
+#include "platform/FileSystem.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
@@ -87,6 +91,79 @@ TEST(SaveLedger, TheLaterLinksPictureIsNeverReplacedByAnEarlierOne)
     EXPECT_TRUE(ledger.Save({7}, u"Other.jpg", 0, platform));
     EXPECT_EQ(platform.files[u"Same.jpg"], Bytes{5});
     EXPECT_EQ(platform.saves, 3);
+}
+
+// Claims on disk, in a current folder of the test's own.
+class SaveLedgerOnDisk : public ::testing::Test {
+protected:
+    std::string Host(const std::string& relative) const { return roots.CurrentFolder() + "/" + relative; }
+    bool Exists(const std::string& relative) const { return std::filesystem::exists(Host(relative)); }
+
+    test::SandboxedRoots roots;
+    PlatformServices platform;
+    SaveLedger ledger;
+};
+
+TEST_F(SaveLedgerOnDisk, AClaimNoSaveReplacedIsRemovedWithItsHold)
+{
+    ASSERT_TRUE(ledger.ClaimNewFile(u"image1.jpg"));
+    ASSERT_TRUE(ledger.ClaimNewFile(u"image2.jpg"));
+    EXPECT_FALSE(ledger.ClaimNewFile(u"image1.jpg"));  // taken, by this run's own claim
+    EXPECT_EQ(test::ReadWholeFile(Host("image1.jpg")), "");
+
+    ASSERT_TRUE(ledger.Save({1, 2}, u"image2.jpg", 0, platform));
+    ledger.Release(u"image1.jpg");
+    ledger.Release(u"image2.jpg");
+    EXPECT_FALSE(Exists("image1.jpg"));
+    EXPECT_EQ(test::ReadWholeFile(Host("image2.jpg")), "\x01\x02");
+}
+
+// What an ending program does: the claims of links under way go, the saved
+// pictures stay.
+TEST_F(SaveLedgerOnDisk, RemoveUnsavedClaimsLeavesTheSavedPictures)
+{
+    ASSERT_TRUE(ledger.ClaimNewFile(u"image1.jpg"));
+    ASSERT_TRUE(ledger.ClaimNewFile(u"image2.jpg"));
+    ASSERT_TRUE(ledger.Save({7}, u"image1.jpg", 0, platform));
+    ledger.RemoveUnsavedClaims();
+    EXPECT_EQ(test::ReadWholeFile(Host("image1.jpg")), "\x07");
+    EXPECT_FALSE(Exists("image2.jpg"));
+}
+
+// The folders this run made for a picture whose save failed go again, the
+// deepest first, but none that another link's name lies in: that one is
+// left for the other link's own save, or failure.
+TEST_F(SaveLedgerOnDisk, FoldersMadeForAFailedSaveGoUnlessAnotherLinkSavesInThem)
+{
+    std::filesystem::create_directories(Host("old"));
+    test::WriteWholeFile(Host("old/kept.jpg"), "x");
+    ledger.Claim([this] {
+        ledger.FoldersMade(CreateFolderPath(u"old\\shots\\a\\b"));
+        return String(u"old\\shots\\a\\b\\one.jpg");
+    });
+    ledger.Claim([this] {
+        ledger.FoldersMade(CreateFolderPath(u"old\\shots\\a"));  // all there already
+        return String(u"old\\shots\\a\\two.jpg");
+    });
+    ledger.Release(u"old\\shots\\a\\b\\one.jpg", true);
+    EXPECT_FALSE(Exists("old/shots/a/b"));
+    EXPECT_TRUE(Exists("old/shots/a"));
+
+    ledger.Release(u"old\\shots\\a\\two.jpg", true);
+    EXPECT_FALSE(Exists("old/shots"));
+    EXPECT_TRUE(Exists("old/kept.jpg"));  // not made by this run
+
+    // A saved picture keeps its folders; so does a folder that holds a file.
+    ledger.Claim([this] {
+        ledger.FoldersMade(CreateFolderPath(u"new\\c\\d"));
+        return String(u"new\\c\\d\\three.jpg");
+    });
+    ledger.Release(u"new\\c\\d\\three.jpg");
+    EXPECT_TRUE(Exists("new/c/d"));
+    test::WriteWholeFile(Host("new/c/other.jpg"), "x");
+    ledger.Release(u"new\\c\\d\\three.jpg", true);
+    EXPECT_FALSE(Exists("new/c/d"));
+    EXPECT_TRUE(Exists("new/c/other.jpg"));
 }
 
 }  // namespace

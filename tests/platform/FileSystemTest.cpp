@@ -10,7 +10,11 @@
 #include <ostream>
 
 #include <csignal>
+#include <atomic>
 #include <filesystem>
+#include <latch>
+#include <optional>
+#include <vector>
 #include <memory>
 #include <set>
 #include <thread>
@@ -383,6 +387,121 @@ TEST_F(FileSystemTest, CreateFolderPathFailsWhereAFileStands)
     EXPECT_EQ(InOutCode([] { CreateFolderPath(u"file\\sub"); }), 3);
     EXPECT_EQ(InOutCode([] { CreateFolderPath(u"file"); }), 3);
     EXPECT_EQ(ReadWholeFile(Host("file")), "not a folder");
+}
+
+}  // namespace
+}  // namespace quillane
+
+namespace quillane {
+namespace {
+
+TEST_F(FileSystemTest, CreateFolderPathTellsTheLevelsItMade)
+{
+    fs::create_directories(Host("a"));
+    EXPECT_EQ(CreateFolderPath(u"a\\b/c"), (std::vector<String>{u"a\\b", u"a\\b/c"}));
+    EXPECT_EQ(CreateFolderPath(u"a\\b\\c"), std::vector<String>{});
+}
+
+// A level that cannot be made (its name longer than any folder takes) fails
+// the path: the levels above it that were made go again, an older one stays.
+TEST_F(FileSystemTest, CreateFolderPathRemovesWhatItMadeWhenALevelFails)
+{
+    fs::create_directories(Host("old"));
+    EXPECT_NE(InOutCode([] { CreateFolderPath(u"old\\new\\newer\\" + String(300, u'x') + u"\\last"); }), 0);
+    EXPECT_EQ(Listing(Host("old")), std::set<std::string>{});
+    EXPECT_TRUE(fs::is_directory(Host("old")));
+}
+
+TEST_F(FileSystemTest, RemoveFolderLevelsStopsAtTheFirstThatHoldsSomething)
+{
+    const std::vector<String> made = CreateFolderPath(u"a\\b\\c\\d");
+    WriteWholeFile(Host("a/b/kept.jpg"), "x");
+    RemoveFolderLevels(made);
+    EXPECT_FALSE(fs::exists(Host("a/b/c")));
+    EXPECT_EQ(Listing(Host("a/b")), std::set<std::string>{"kept.jpg"});
+    EXPECT_FALSE(RemoveEmptyFolder(u"a\\b"));
+    fs::remove(Host("a/b/kept.jpg"));
+    EXPECT_TRUE(RemoveEmptyFolder(u"a\\b"));
+}
+
+TEST_F(FileSystemTest, ClaimCreatesAnEmptyFileOnlyWhereNoEntryIs)
+{
+    std::optional<FileClaim> claim = FileClaim::Create(u"image1.jpg");
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->Path(), u"image1.jpg");
+    EXPECT_TRUE(claim->Holds());
+    EXPECT_EQ(ReadWholeFile(Host("image1.jpg")), "");
+
+    // Taken: by the claim itself, by a file of another, by a folder.
+    WriteWholeFile(Host("image2.jpg"), "another's picture");
+    fs::create_directories(Host("image3.jpg"));
+    for (const char16_t* taken : {u"image1.jpg", u".\\image1.jpg", u"image2.jpg", u"image3.jpg"})
+        EXPECT_FALSE(FileClaim::Create(taken)) << StringToUtf8(taken);
+    EXPECT_EQ(ReadWholeFile(Host("image2.jpg")), "another's picture");
+
+    // Any other failure is raised, as the save would raise it.
+    EXPECT_EQ(InOutCode([] { FileClaim::Create(u"missing\\image1.jpg"); }), 3);
+    EXPECT_EQ(InOutCode([] { FileClaim::Create(u"image2.jpg\\image1.jpg"); }), 3);
+}
+
+TEST_F(FileSystemTest, AClaimIsRemovedUnlessASaveReplacedIt)
+{
+    std::optional<FileClaim> unsaved = FileClaim::Create(u"image1.jpg");
+    std::optional<FileClaim> saved = FileClaim::Create(u"image2.jpg");
+    std::optional<FileClaim> replaced = FileClaim::Create(u"image3.jpg");
+    ASSERT_TRUE(unsaved && saved && replaced);
+    SaveBytesToFile(ToBytes("picture"), u"image2.jpg");
+    EXPECT_FALSE(saved->Holds());
+    // Another program put an empty file of its own in the claim's place
+    // (made while the claim was there, so that no system gives it the
+    // claim's number again).
+    WriteWholeFile(Host("other"), "");
+    fs::rename(Host("other"), Host("image3.jpg"));
+    EXPECT_FALSE(replaced->Holds());
+
+    unsaved.reset();
+    saved.reset();
+    replaced->Remove();
+    EXPECT_FALSE(HostFileExists(Host("image1.jpg")));
+    EXPECT_EQ(ReadWholeFile(Host("image2.jpg")), "picture");
+    EXPECT_TRUE(HostFileExists(Host("image3.jpg")));
+
+    // Released once its save is done: never looked at again.
+    std::optional<FileClaim> released = FileClaim::Create(u"image4.jpg");
+    ASSERT_TRUE(released);
+    released->Release();
+    released.reset();
+    EXPECT_TRUE(HostFileExists(Host("image4.jpg")));
+
+    // Moved: the claim goes along, and is removed once.
+    std::optional<FileClaim> moved = FileClaim::Create(u"image5.jpg");
+    ASSERT_TRUE(moved);
+    FileClaim kept = std::move(*moved);
+    moved.reset();
+    EXPECT_TRUE(kept.Holds());
+    kept.Remove();
+    EXPECT_FALSE(HostFileExists(Host("image5.jpg")));
+}
+
+// Many claims of one name at once: the system gives it to exactly one.
+TEST_F(FileSystemTest, OfClaimsAtOnceExactlyOneGetsTheName)
+{
+    constexpr int kClaimers = 8;
+    for (int round = 0; round < 20; ++round) {
+        const String name = u"image" + IntToStr(round) + u".jpg";
+        std::latch start(kClaimers);
+        std::atomic<int> won{0};
+        std::vector<std::optional<FileClaim>> claims(kClaimers);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kClaimers; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                claims[i] = FileClaim::Create(name);
+                if (claims[i]) ++won;
+            });
+        for (std::thread& t : threads) t.join();
+        EXPECT_EQ(won, 1) << StringToUtf8(name);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -78,14 +79,22 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 #endif
 
-// What an ended program wrote, read from the folder's output files; those
-// and its input file are removed then.
-void CollectOutput(const std::string& folder, ProgramRun& run)
+// The start of the paths of one program's files in `folder`, a name of its
+// own: two programs may run in one folder at once.
+std::string FilesOf(const std::string& folder)
 {
-    run.out = ReadWholeFile(folder + "/.stdout");
-    run.err = ReadWholeFile(folder + "/.stderr");
-    for (const char* name : {"/.stdout", "/.stderr", "/.stdin"}) {
-        const std::string path = folder + name;
+    static std::atomic<unsigned> started{0};
+    return folder + "/.child" + std::to_string(started++) + ".";
+}
+
+// What an ended program wrote, read from its output files; those and its
+// input file are removed then.
+void CollectOutput(const std::string& files, ProgramRun& run)
+{
+    run.out = ReadWholeFile(files + "stdout");
+    run.err = ReadWholeFile(files + "stderr");
+    for (const char* name : {"stdout", "stderr", "stdin"}) {
+        const std::string path = files + name;
 #ifdef _WIN32
         // Wine lets go of an ended program's files a moment after the end is
         // signalled; until then they cannot be removed.
@@ -107,9 +116,9 @@ void CollectOutput(const std::string& folder, ProgramRun& run)
 ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                            const std::optional<std::string>& input,
                            const std::optional<std::vector<std::string>>& environment)
-    : m_folder(folder)
+    : m_files(FilesOf(folder))
 {
-    const std::string inPath = folder + "/.stdin", outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    const std::string inPath = m_files + "stdin", outPath = m_files + "stdout", errPath = m_files + "stderr";
     if (input) WriteWholeFile(inPath, *input);
     std::wstring commandLine;
     AppendQuoted(commandLine, Wide(program));
@@ -181,7 +190,7 @@ ProgramRun ChildProgram::Wait()
         if (GetExitCodeProcess(process.Get(), &code) && (code & 0xF0000000u) != 0xC0000000u)
             run.status = static_cast<int>(code);
     }
-    CollectOutput(m_folder, run);
+    CollectOutput(m_files, run);
     return run;
 }
 
@@ -190,9 +199,9 @@ ProgramRun ChildProgram::Wait()
 ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
                            const std::optional<std::string>& input,
                            const std::optional<std::vector<std::string>>& environment)
-    : m_folder(folder)
+    : m_files(FilesOf(folder))
 {
-    const std::string inPath = folder + "/.stdin", outPath = folder + "/.stdout", errPath = folder + "/.stderr";
+    const std::string inPath = m_files + "stdin", outPath = m_files + "stdout", errPath = m_files + "stderr";
     if (input) WriteWholeFile(inPath, *input);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -239,7 +248,7 @@ ProgramRun ChildProgram::Wait()
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         m_pid = -1;
     }
-    CollectOutput(m_folder, run);
+    CollectOutput(m_files, run);
     return run;
 }
 

@@ -17,10 +17,10 @@ struct ProgramRun {
 };
 
 /// A program started in the folder `folder` and running beside the test.
-/// Standard input comes from `input` (through the file ".stdin" in that
-/// folder) or from /dev/null (NUL on Windows); its output goes through the
-/// files ".stdout" and ".stderr" there. These three are removed again when it
-/// has ended. Without `environment` it gets this process's. A program still
+/// Standard input comes from `input` (through the file ".child<N>.stdin" in
+/// that folder, N counting the programs the test started) or from /dev/null
+/// (NUL on Windows); its output goes through the files ".child<N>.stdout" and
+/// ".child<N>.stderr" there. These three are removed again when it has ended. Without `environment` it gets this process's. A program still
 /// running when the object goes is killed.
 class ChildProgram {
 public:
@@ -39,7 +39,7 @@ public:
     ProgramRun Wait();
 
 private:
-    std::string m_folder;
+    std::string m_files;  // the start of its files' paths
 #ifdef _WIN32
     void* m_process = nullptr;  // the process's handle
 #else
