@@ -63,6 +63,16 @@ extern const unsigned kOldestCurlVersion;
 /// every later call throws the same. The library is never unloaded.
 const CurlFunctions& Curl();
 
+/// Fills `functions` from the program's libcurl as this system and build
+/// reach it (CurlLibrary_<system>.cpp): the linked functions on Windows and
+/// with QUILLANE_LINK_CURL, else LoadCurlFunctions of libcurl's soname.
+/// Returns an empty text on success, else the loader's text.
+std::string OpenCurlFunctions(CurlFunctions& functions);
+
+/// The table of the linked libcurl's functions; there only in builds that
+/// link it (QUILLANE_LINK_CURL, which Windows builds always are).
+CurlFunctions LinkedCurlFunctions();
+
 #ifndef _WIN32
 /// Opens the shared library `name` (looked up as dlopen does) and fills
 /// `functions` from its curl_ functions. Returns an empty text on success; the

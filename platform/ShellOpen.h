@@ -21,4 +21,8 @@ void ShellOpen(const String& path);
 /// restores the real behaviour.
 void SetShellOpenerForTesting(std::function<void(const std::string& hostPath)> opener);
 
+/// The opener SetShellOpenerForTesting set last, empty when none: what
+/// ShellOpen consults before it starts the real one.
+const std::function<void(const std::string& hostPath)>& ShellOpenerForTesting();
+
 }  // namespace quillane
