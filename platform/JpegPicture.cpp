@@ -116,7 +116,8 @@ public:
         return image;
     }
 
-    // Decodes to the end, keeping no pixels; stops where the data runs out.
+    // Decodes to the end, keeping no pixels; stops where the data runs out,
+    // since the rest would be decoded from nothing.
     void ReadRows()
     {
         m_errors.stopWhenRunOut = true;
