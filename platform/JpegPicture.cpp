@@ -3,12 +3,7 @@
 #include "Ascii.h"
 #include "Errors.h"
 #include "FileSystem.h"
-
-#include <csetjmp>
-#include <cstdio>
-
-#include <jpeglib.h>
-#include <jerror.h>
+#include "JpegErrors.h"
 
 namespace quillane {
 
@@ -20,78 +15,29 @@ constexpr int kTooLarge = JERR_IMAGE_TOO_BIG;
 // held to what a picture of the largest accepted size can need.
 constexpr long kMaxLibraryMemory = static_cast<long>(JpegPicture::kMaxDecodedPixels) * 8;
 
-// libjpeg reports fatal errors through error_exit, which must not return.
-// It jumps back into the guarded C-only function that made the call; the
-// code is turned into an exception only once that function has returned.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-    int code = 0;
-    // The data ran out: libjpeg goes on over a fake end marker.
-    bool ranOut = false;
-    // Stop at once when it does (the rest would be decoded from nothing).
-    bool stopWhenRunOut = false;
-};
+// The steps below run inside GuardJpeg: they hold only trivially destructible
+// locals, since libjpeg may leave them through longjmp.
 
-extern "C" void JumpOnError(j_common_ptr cinfo)
+void ReadHeaderStep(jpeg_decompress_struct* cinfo, const std::uint8_t* data, size_t size)
 {
-    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    manager->code = cinfo->err->msg_code;
-    std::longjmp(manager->jump, 1);
-}
-
-// Nothing libjpeg has to say is printed.
-extern "C" void IgnoreMessage(j_common_ptr) {}
-
-// Warnings about damaged data are tolerated; that the data ran out is noted.
-// The library's own handler would look at the first warning of a picture only.
-extern "C" void NoteMessage(j_common_ptr cinfo, int level)
-{
-    if (level >= 0) return;  // trace messages
-    auto* manager = reinterpret_cast<ErrorManager*>(cinfo->err);
-    ++cinfo->err->num_warnings;
-    if (cinfo->err->msg_code != JWRN_JPEG_EOF) return;
-    manager->ranOut = true;
-    if (manager->stopWhenRunOut) {
-        manager->code = JWRN_JPEG_EOF;
-        std::longjmp(manager->jump, 1);
-    }
-}
-
-// Each guarded step holds only trivially destructible locals: a longjmp out of
-// libjpeg must skip no destructor.
-int GuardedCreate(jpeg_decompress_struct* cinfo, ErrorManager* manager)
-{
-    if (setjmp(manager->jump)) return manager->code;
-    jpeg_create_decompress(cinfo);
-    return 0;
-}
-
-int GuardedReadHeader(jpeg_decompress_struct* cinfo, ErrorManager* manager, const std::uint8_t* data, size_t size)
-{
-    if (setjmp(manager->jump)) return manager->code;
     cinfo->mem->max_memory_to_use = kMaxLibraryMemory;
     jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(cinfo, TRUE);
-    return 0;
 }
 
-int GuardedOutputDimensions(jpeg_decompress_struct* cinfo, ErrorManager* manager, int scaleDenom)
+void OutputDimensionsStep(jpeg_decompress_struct* cinfo, int scaleDenom)
 {
-    if (setjmp(manager->jump)) return manager->code;
     cinfo->scale_num = 1;
     cinfo->scale_denom = static_cast<unsigned>(scaleDenom);
     bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     jpeg_calc_output_dimensions(cinfo);
-    return 0;
 }
 
 // Decodes into `rgb` (output_width * output_height * 3 bytes). A CMYK picture
 // goes through `row`, one row of four bytes per pixel.
-int GuardedDecode(jpeg_decompress_struct* cinfo, ErrorManager* manager, std::uint8_t* rgb, std::uint8_t* row)
+void DecodeStep(jpeg_decompress_struct* cinfo, std::uint8_t* rgb, std::uint8_t* row)
 {
-    if (setjmp(manager->jump)) return manager->code;
     jpeg_start_decompress(cinfo);
     const size_t stride = static_cast<size_t>(cinfo->output_width) * 3;
     const bool cmyk = cinfo->out_color_space == JCS_CMYK;
@@ -117,31 +63,25 @@ int GuardedDecode(jpeg_decompress_struct* cinfo, ErrorManager* manager, std::uin
         }
     }
     jpeg_finish_decompress(cinfo);
-    return 0;
 }
 
 // Decodes every row into `row` in turn, then reads on to the end marker.
-int GuardedReadRows(jpeg_decompress_struct* cinfo, ErrorManager* manager, std::uint8_t* row)
+void ReadRowsStep(jpeg_decompress_struct* cinfo, std::uint8_t* row)
 {
-    if (setjmp(manager->jump)) return manager->code;
     jpeg_start_decompress(cinfo);
     while (cinfo->output_scanline < cinfo->output_height) {
         JSAMPROW target = row;
         if (jpeg_read_scanlines(cinfo, &target, 1) != 1) break;
     }
     jpeg_finish_decompress(cinfo);
-    return 0;
 }
 
 class Decompressor {
 public:
     Decompressor()
     {
-        m_cinfo.err = jpeg_std_error(&m_errors.pub);
-        m_errors.pub.error_exit = JumpOnError;
-        m_errors.pub.emit_message = NoteMessage;
-        m_errors.pub.output_message = IgnoreMessage;
-        if (int code = GuardedCreate(&m_cinfo, &m_errors)) throw EJPEGError(code);
+        m_cinfo.err = m_errors.Install();
+        if (!GuardJpeg(m_errors, [this] { jpeg_create_decompress(&m_cinfo); })) throw EJPEGError(m_errors.code);
         m_created = true;
     }
     ~Decompressor()
@@ -156,7 +96,8 @@ public:
         // libjpeg's own message for a missing start marker has not always had
         // the same number; the program's is fixed.
         if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) throw EJPEGError(kNoStartOfImage);
-        if (int code = GuardedReadHeader(&m_cinfo, &m_errors, data.data(), data.size())) throw EJPEGError(code);
+        if (!GuardJpeg(m_errors, [&] { ReadHeaderStep(&m_cinfo, data.data(), data.size()); }))
+            throw EJPEGError(m_errors.code);
     }
 
     RgbImage Decode(int scaleDenom)
@@ -170,17 +111,19 @@ public:
         image.rgb.resize(static_cast<size_t>(width * height * 3));
         std::vector<std::uint8_t> row;
         if (m_cinfo.out_color_space == JCS_CMYK) row.resize(static_cast<size_t>(width) * 4);
-        if (int code = GuardedDecode(&m_cinfo, &m_errors, image.rgb.data(), row.data())) throw EJPEGError(code);
+        if (!GuardJpeg(m_errors, [&] { DecodeStep(&m_cinfo, image.rgb.data(), row.data()); }))
+            throw EJPEGError(m_errors.code);
         return image;
     }
 
-    // Decodes to the end, keeping no pixels; stops where the data runs out.
+    // Decodes to the end, keeping no pixels; stops where the data runs out,
+    // since the rest would be decoded from nothing.
     void ReadRows()
     {
         m_errors.stopWhenRunOut = true;
         SetOutputSize(1);
         std::vector<std::uint8_t> row(static_cast<size_t>(m_cinfo.output_width) * m_cinfo.output_components);
-        if (int code = GuardedReadRows(&m_cinfo, &m_errors, row.data())) throw EJPEGError(code);
+        if (!GuardJpeg(m_errors, [&] { ReadRowsStep(&m_cinfo, row.data()); })) throw EJPEGError(m_errors.code);
     }
 
     bool RanOut() const { return m_errors.ranOut; }
@@ -191,7 +134,8 @@ public:
 private:
     void SetOutputSize(int scaleDenom)
     {
-        if (int code = GuardedOutputDimensions(&m_cinfo, &m_errors, scaleDenom)) throw EJPEGError(code);
+        if (!GuardJpeg(m_errors, [&] { OutputDimensionsStep(&m_cinfo, scaleDenom); }))
+            throw EJPEGError(m_errors.code);
         const std::int64_t width = m_cinfo.output_width;
         const std::int64_t height = m_cinfo.output_height;
         // Checked before anything is allocated: a header may declare up to
@@ -202,7 +146,7 @@ private:
     }
 
     jpeg_decompress_struct m_cinfo{};
-    ErrorManager m_errors{};
+    JpegErrors m_errors{};
     bool m_created = false;
 };
 

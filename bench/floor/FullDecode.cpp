@@ -10,6 +10,8 @@ namespace quillane::bench {
 
 namespace {
 
+// A floor is the obvious program on plain libjpeg, written apart from
+// Quillane's own code: its error manager too, not platform/JpegErrors.h.
 struct ErrorJump {
     jpeg_error_mgr manager;
     std::jmp_buf jump;

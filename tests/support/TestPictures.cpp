@@ -1,60 +1,65 @@
 #include "TestPictures.h"
 
+#include "platform/JpegErrors.h"
+
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace quillane::test {
 
 namespace {
 
-struct ErrorJump {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
+// A libjpeg compressor writing into a buffer of its own.
+class Compressor {
+public:
+    Compressor()
+    {
+        m_cinfo.err = m_errors.Install();
+        if (!GuardJpeg(m_errors, [this] { jpeg_create_compress(&m_cinfo); })) Refused();
+        m_created = true;
+    }
+    ~Compressor()
+    {
+        if (m_created) jpeg_destroy_compress(&m_cinfo);
+        std::free(m_buffer);  // libjpeg's buffer from malloc, which it leaves to its caller
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+
+    std::string Encode(int w, int h, const unsigned char* pixels, int quality)
+    {
+        const bool done = GuardJpeg(m_errors, [&] {
+            jpeg_mem_dest(&m_cinfo, &m_buffer, &m_size);
+            m_cinfo.image_width = static_cast<JDIMENSION>(w);
+            m_cinfo.image_height = static_cast<JDIMENSION>(h);
+            m_cinfo.input_components = 3;
+            m_cinfo.in_color_space = JCS_RGB;
+            jpeg_set_defaults(&m_cinfo);
+            jpeg_set_quality(&m_cinfo, quality, TRUE);
+            jpeg_start_compress(&m_cinfo, TRUE);
+            const size_t stride = static_cast<size_t>(w) * 3;
+            while (m_cinfo.next_scanline < m_cinfo.image_height) {
+                JSAMPROW row = const_cast<JSAMPROW>(pixels + static_cast<size_t>(m_cinfo.next_scanline) * stride);
+                jpeg_write_scanlines(&m_cinfo, &row, 1);
+            }
+            jpeg_finish_compress(&m_cinfo);
+        });
+        if (!done) Refused();
+        return m_buffer ? std::string(reinterpret_cast<const char*>(m_buffer), m_size) : std::string();
+    }
+
+private:
+    [[noreturn]] static void Refused() { throw std::runtime_error("libjpeg refused the picture"); }
+
+    jpeg_compress_struct m_cinfo{};
+    JpegErrors m_errors{};
+    bool m_created = false;
+    unsigned char* m_buffer = nullptr;
+    unsigned long m_size = 0;
 };
-
-// libjpeg must not be unwound by an exception; leave through longjmp to the
-// frame that called it, which holds nothing with a destructor.
-[[noreturn]] void JumpOut(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorJump*>(cinfo->err)->jump, 1);
-}
-
-// Returns false when libjpeg reported an error. `out`/`outSize` get a
-// malloc'ed buffer that the caller frees (also after a failure).
-bool Compress(int w, int h, const unsigned char* pixels, int quality, unsigned char** out, unsigned long* outSize)
-{
-    jpeg_compress_struct cinfo;
-    ErrorJump error;
-    cinfo.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = JumpOut;
-    if (setjmp(error.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        return false;
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, out, outSize);
-    cinfo.image_width = static_cast<JDIMENSION>(w);
-    cinfo.image_height = static_cast<JDIMENSION>(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pixels + static_cast<size_t>(cinfo.next_scanline) * static_cast<size_t>(w) * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return true;
-}
 
 }  // namespace
 
@@ -75,13 +80,7 @@ std::string MakeJpeg(int w, int h)
 
 std::string EncodeJpeg(int w, int h, const unsigned char* rgb, int quality)
 {
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    const bool ok = Compress(w, h, rgb, quality, &buffer, &size);
-    std::string bytes = ok && buffer ? std::string(reinterpret_cast<const char*>(buffer), size) : std::string();
-    std::free(buffer);
-    if (!ok) throw std::runtime_error("libjpeg refused the picture");
-    return bytes;
+    return Compressor().Encode(w, h, rgb, quality);
 }
 
 }  // namespace quillane::test
