@@ -1280,7 +1280,9 @@ TEST_F(QuillaneGetBatch, TwoRunsInOneFolderNeverShareANumberedName)
 {
     std::vector<std::string> first = {"--json", "-j", "4"}, second = first;
     for (int i = 0; i < 80; ++i) {
-        const std::string id = "v" + std::to_string(i);
+        // Built in two steps: "v" + to_string(i) meets GCC 12's false -Wrestrict.
+        std::string id = "v";
+        id += std::to_string(i);
         AddVideo(id, id);
         (i < 40 ? first : second).push_back(LinkOf(id));
     }
