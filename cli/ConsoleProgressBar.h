@@ -1,7 +1,7 @@
 #pragma once
 // The picture transfer of a quillane-get run as a progress bar on a terminal.
 
-#include "retrieval/ProgressBar.h"
+#include "retrieval/ProgressBarControl.h"
 
 #include <cstdio>
 

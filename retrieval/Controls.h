@@ -3,7 +3,7 @@
 // The window implements these; tests implement them with plain fields.
 
 #include "DownloadOutcome.h"
-#include "ProgressBar.h"
+#include "ProgressBarControl.h"
 
 #include "platform/JpegPicture.h"
 #include "platform/Text.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A progress bar as the core drives it: the window's two, and a console's.
 
 namespace quillane {
 
