@@ -31,7 +31,10 @@ namespace quillane {
 /// (each name is claimed on disk until its save), and none replaces another's
 /// file; links that share a title name keep the window's rule, the
 /// later link's picture replacing the earlier's, whichever finishes first.
-/// Requests of one job reuse its kept-alive connections to the same host.
+/// Requests of one job reuse its kept-alive connections to the same host:
+/// its clients are the platform's (Services::NewHttpClientWith) over the
+/// job's connection cache, a picture's held to kMaxPictureBytes
+/// (LinkServices.h).
 int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err);
 

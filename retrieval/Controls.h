@@ -55,7 +55,7 @@ public:
     /// Told how a Download run ended, after its last step: success once the
     /// saved picture is shown and the buttons are enabled, failure after the
     /// failure steps, with why. The window shows nothing more than the status
-    /// line; a console front end prints them.
+    /// line; the defaults do nothing.
     virtual void DownloadSucceeded(const DownloadOutcome& /*outcome*/) noexcept {}
     virtual void DownloadFailed(std::exception_ptr /*failure*/, const DownloadOutcome& /*soFar*/) noexcept {}
 
