@@ -49,4 +49,43 @@ std::string JsonString(StringView text)
     return out;
 }
 
+std::string JsonValue(StringView text)
+{
+    return JsonString(text);
+}
+
+std::string JsonValue(const std::string& utf8)
+{
+    return JsonString(Utf8ToString(utf8));
+}
+
+std::string JsonValue(const char* utf8)
+{
+    return JsonValue(std::string(utf8));
+}
+
+std::string JsonValue(bool value)
+{
+    return value ? "true" : "false";
+}
+
+JsonObject& JsonObject::Raw(std::string_view name, const std::string& value)
+{
+    if (!m_fields.empty()) m_fields += ',';
+    m_fields += JsonString(Utf8ToString(std::string(name)));
+    m_fields += ':';
+    m_fields += value;
+    return *this;
+}
+
+std::string JsonArray(const std::vector<std::string>& values)
+{
+    std::string text = "[";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) text += ',';
+        text += values[i];
+    }
+    return text + "]";
+}
+
 }  // namespace quillane

@@ -3,7 +3,11 @@
 
 #include "platform/Text.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace quillane {
 
@@ -16,5 +20,43 @@ namespace quillane {
 /// character and has no UTF-8 form: it is written as its \uXXXX escape, so
 /// that nothing of the text is lost. Everything else stands as it is.
 std::string JsonString(StringView text);
+
+/// JSON values as text: strings as JsonString (a std::string in UTF-8),
+/// true and false, integers in decimal, an empty optional as null.
+std::string JsonValue(StringView text);
+std::string JsonValue(const std::string& utf8);
+std::string JsonValue(const char* utf8);
+std::string JsonValue(bool value);
+template <typename T>
+    requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
+std::string JsonValue(T value)
+{
+    return std::to_string(value);
+}
+template <typename T>
+std::string JsonValue(const std::optional<T>& value)
+{
+    return value ? JsonValue(*value) : "null";
+}
+
+/// A JSON object built field by field, in the order added, with no white
+/// space: {"name":value,...}.
+class JsonObject {
+public:
+    /// `value` is JSON text already (JsonValue, JsonArray, JsonObject::Text).
+    JsonObject& Raw(std::string_view name, const std::string& value);
+    template <typename T>
+    JsonObject& Add(std::string_view name, const T& value)
+    {
+        return Raw(name, JsonValue(value));
+    }
+    std::string Text() const { return "{" + m_fields + "}"; }
+
+private:
+    std::string m_fields;
+};
+
+/// The values, JSON text each, as an array: [a,b,...].
+std::string JsonArray(const std::vector<std::string>& values);
 
 }  // namespace quillane

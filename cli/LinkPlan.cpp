@@ -25,11 +25,11 @@ LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::s
         plan.sizes = {*FindThumbnailSize(settings.size)};
     const PictureFormat format = settings.webp ? PictureFormat::Webp : PictureFormat::Jpeg;
     for (const ThumbnailSize& size : plan.sizes)
-        plan.download.pictures.push_back(Utf8ToString(ThumbnailLink(thumbnailHost, *plan.id, size, format)));
-    plan.download.extension = settings.webp ? u".webp" : u".jpg";
+        plan.pictures.push_back(Utf8ToString(ThumbnailLink(thumbnailHost, *plan.id, size, format)));
+    plan.extension = settings.webp ? u".webp" : u".jpg";
     const bool titled = settings.titleName || (settings.output && settings.output->NamesTitle());
-    plan.download.readPage = titled && !settings.listThumbnails;
-    if (!plan.download.readPage) plan.page.reset();
+    plan.readPage = titled && !settings.listThumbnails;
+    if (!plan.readPage) plan.page.reset();
     return plan;
 }
 
@@ -37,8 +37,8 @@ namespace {
 
 const ThumbnailSize* SizeOf(const LinkPlan& plan, const std::optional<String>& pictureLink)
 {
-    for (std::size_t i = 0; i < plan.download.pictures.size(); ++i)
-        if (pictureLink == plan.download.pictures[i]) return &plan.sizes[i];
+    for (std::size_t i = 0; i < plan.pictures.size(); ++i)
+        if (pictureLink == plan.pictures[i]) return &plan.sizes[i];
     return nullptr;
 }
 

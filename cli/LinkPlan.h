@@ -1,10 +1,10 @@
 #pragma once
 // What one link of a quillane-get run fetches and saves.
 
-#include "Batch.h"
+#include "RunSettings.h"
 #include "ThumbnailSize.h"
 
-#include "retrieval/DownloadCommand.h"
+#include "platform/Text.h"
 
 #include <optional>
 #include <string>
@@ -19,9 +19,15 @@ struct LinkPlan {
     /// The page the run fetches: the video's watch page, or the link as
     /// given; nothing when no page is needed.
     std::optional<std::string> page;
-    /// The run of the Download command; its pictures are the sizes below.
-    DownloadPlan download;
+    /// Fetch the page and cut og:image and og:title from it. Without the
+    /// page the title is empty and `pictures` names the picture.
+    bool readPage = true;
+    /// The pictures to try instead of og:image, in order (DownloadSteps.h's
+    /// PictureFetch): the link of each of `sizes`.
+    std::vector<String> pictures;
     std::vector<ThumbnailSize> sizes;
+    /// The extension of the file's name, numbered or titled.
+    String extension = u".jpg";
     /// Why the link cannot run at all: "no video id in the link".
     std::optional<std::string> failure;
 };

@@ -9,32 +9,17 @@
 
 namespace quillane {
 
-namespace {
-
-std::string Json(const std::string& text)
-{
-    return JsonString(Utf8ToString(text));
-}
-
-template <typename T>
-std::string JsonNumber(const std::optional<T>& n)
-{
-    return n ? std::to_string(*n) : "null";
-}
-
-}  // namespace
-
 std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services)
 {
     std::vector<ThumbnailAnswer> answers;
     for (std::size_t i = 0; i < plan.sizes.size(); ++i) {
         ThumbnailAnswer answer;
         answer.size = plan.sizes[i];
-        answer.link = StringToUtf8(plan.download.pictures[i]);
+        answer.link = StringToUtf8(plan.pictures[i]);
         try {
             std::unique_ptr<HttpClient> client = services.NewPictureClient();
             Bytes body;
-            services.Fetch(*client, plan.download.pictures[i], body);
+            services.Fetch(*client, plan.pictures[i], body);
             answer.status = client->Status();
             answer.bytes = body.size();
             answer.pixels = PicturePixelSize(body);
@@ -69,23 +54,20 @@ std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnsw
 std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers, bool ok,
                           const std::string& error, int retries)
 {
-    std::string json = "{\"link\":" + Json(plan.link);
-    json += ",\"id\":" + (plan.id ? Json(*plan.id) : "null");
-    json += ",\"ok\":" + std::string(ok ? "true" : "false");
-    json += ",\"thumbnails\":[";
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        const ThumbnailAnswer& a = answers[i];
-        if (i) json += ",";
-        json += "{\"size\":" + Json(a.size.name) + ",\"link\":" + Json(a.link);
-        json += ",\"status\":" + (a.status ? std::to_string(a.status) : "null");
-        json += ",\"bytes\":" + JsonNumber(a.bytes);
-        json += ",\"width\":" + JsonNumber(a.pixels ? std::optional<int>(a.pixels->width) : std::nullopt);
-        json += ",\"height\":" + JsonNumber(a.pixels ? std::optional<int>(a.pixels->height) : std::nullopt);
-        json += ",\"error\":" + (a.error.empty() ? "null" : Json(a.error)) + "}";
+    std::vector<std::string> thumbnails;
+    for (const ThumbnailAnswer& a : answers) {
+        JsonObject thumbnail;
+        thumbnail.Add("size", a.size.name).Add("link", a.link);
+        thumbnail.Add("status", a.status ? std::optional<int>(a.status) : std::nullopt).Add("bytes", a.bytes);
+        thumbnail.Add("width", a.pixels ? std::optional<int>(a.pixels->width) : std::nullopt);
+        thumbnail.Add("height", a.pixels ? std::optional<int>(a.pixels->height) : std::nullopt);
+        thumbnail.Add("error", a.error.empty() ? std::nullopt : std::optional<std::string>(a.error));
+        thumbnails.push_back(thumbnail.Text());
     }
-    json += "],\"retries\":" + std::to_string(retries);
-    json += ",\"error\":" + (ok ? "null" : Json(error)) + "}";
-    return json;
+    JsonObject json;
+    json.Add("link", plan.link).Add("id", plan.id).Add("ok", ok).Raw("thumbnails", JsonArray(thumbnails));
+    json.Add("retries", retries).Add("error", ok ? std::nullopt : std::optional<std::string>(error));
+    return json.Text();
 }
 
 }  // namespace quillane

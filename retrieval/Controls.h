@@ -2,52 +2,21 @@
 // What the core reads from and writes to the main window, as plain values.
 // The window implements these; tests implement them with plain fields.
 
+#include "DownloadOutcome.h"
+#include "ProgressBarControl.h"
+
 #include "platform/JpegPicture.h"
 #include "platform/Text.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <optional>
 
 namespace quillane {
 
 class HttpClient;
 
-enum class ProgressState { pbsNormal, pbsPaused, pbsError };
-
 /// The direction of a transfer an HTTP client reports: its clients only read.
 enum TWorkMode { wmRead, wmWrite };
-
-/// A progress bar: range 0 to Max, a position it clamps into that range
-/// itself, and a state. None of the setters fails.
-class ProgressBarControl {
-public:
-    virtual ~ProgressBarControl() = default;
-    virtual void SetMax(int max) = 0;
-    virtual void SetPosition(int position) = 0;
-    virtual void SetState(ProgressState state) = 0;
-    virtual int Max() const = 0;
-    virtual int Position() const = 0;
-    virtual ProgressState State() const = 0;
-};
-
-/// What one run of the Download command found and wrote, as far as it came.
-struct DownloadOutcome {
-    /// og:image and og:title of the page; empty until the page was read.
-    /// The link is the one requested: character references decoded.
-    std::optional<String> thumbnailLink;
-    std::optional<String> title;
-    /// Whether the page held the og:image marker at all; false also until
-    /// the page was read. Without it thumbnailLink is no link but whatever
-    /// the cut gave.
-    bool imageMarkerFound = false;
-    /// The file written, in the form LastSuccessDownloaded records, and its
-    /// size; empty until the picture was saved. A run can fail after the save
-    /// (a body that is no JPEG), and the file then stays on disk.
-    std::optional<String> file;
-    std::size_t bytes = 0;
-};
 
 /// The main window's controls as the Download command, the quick preview and
 /// the saved-file actions see them. Every setter takes effect at once.
@@ -86,7 +55,7 @@ public:
     /// Told how a Download run ended, after its last step: success once the
     /// saved picture is shown and the buttons are enabled, failure after the
     /// failure steps, with why. The window shows nothing more than the status
-    /// line; a console front end prints them.
+    /// line; the defaults do nothing.
     virtual void DownloadSucceeded(const DownloadOutcome& /*outcome*/) noexcept {}
     virtual void DownloadFailed(std::exception_ptr /*failure*/, const DownloadOutcome& /*soFar*/) noexcept {}
 

@@ -1,165 +1,89 @@
 #include "DownloadCommand.h"
 
-#include "CharacterReferences.h"
-#include "ClientField.h"
+#include "DownloadSteps.h"
 #include "FileNaming.h"
-#include "PageBody.h"
-#include "TransferProgress.h"
-
-#include "platform/Errors.h"
-
-#include <optional>
 
 namespace quillane {
 
 namespace {
 
-constexpr char16_t kImageMarker[] = u"og:image\" content=\"";
-constexpr char16_t kTitleMarker[] = u"og:title\" content=\"";
-constexpr char16_t kQuote[] = u"\"";
-
-// Holds a chosen file name (Services::ClaimFileName) until the save has ended.
-class HeldFileName {
+// The main window as the steps see it, in its own terms: the clients held in
+// FHTTP and IdHTTP1 while they exist, the picture's transfer through the
+// window's handlers.
+class Window : public StepObserver {
 public:
-    HeldFileName(Services& services, String name) : m_services(services), m_name(std::move(name)) {}
-    ~HeldFileName() { m_services.ReleaseFileName(m_name); }
-    HeldFileName(const HeldFileName&) = delete;
-    HeldFileName& operator=(const HeldFileName&) = delete;
+    explicit Window(MainWindowControls& ui) : m_ui(ui) {}
+
+    void state(const String& caption) { m_ui.SetStateCaption(caption); }
+    ProgressBarControl& ProgressBar1() { return m_ui.ProgressBar1(); }
+    String Edit1() const { return m_ui.Edit1Text(); }
+    bool CheckBox1() const { return m_ui.CheckBox1Checked(); }
+    bool CheckBox2() const { return m_ui.CheckBox2Checked(); }
+    bool CheckBox3() const { return m_ui.CheckBox3Checked(); }
+    void InputBox(const String& caption, const String& prompt, const String& text) { m_ui.InputBox(caption, prompt, text); }
+    void previm(const JpegPicture& picture) { m_ui.SetPrevimPicture(picture); }
+    String& LastSuccessDownloaded() { return m_ui.LastSuccessDownloaded; }
+    void SpeedButton3(bool enabled) { m_ui.SetSpeedButton3Enabled(enabled); }
+    void SpeedButton4(bool enabled) { m_ui.SetSpeedButton4Enabled(enabled); }
+
+    void ClientMade(ClientRole role, HttpClient& client) override { Field(role) = &client; }
+    void ClientGone(ClientRole role) noexcept override { Field(role) = nullptr; }
+    void TransferBegun(HttpClient& client, std::int64_t declared) override { m_ui.IdHTTPWorkBegin(&client, wmRead, declared); }
+    void TransferMoved(HttpClient& client, std::int64_t count) override { m_ui.IdHTTPWork(&client, wmRead, count); }
 
 private:
-    Services& m_services;
-    String m_name;
+    HttpClient*& Field(ClientRole role) { return role == ClientRole::page ? m_ui.FHTTP : m_ui.IdHTTP1; }
+
+    MainWindowControls& m_ui;
 };
-
-void Fail(MainWindowControls& ui)
-{
-    ui.ProgressBar1().SetPosition(100);
-    ui.SetStateCaption(u"Currently: Stopped due to error");
-    ui.ProgressBar1().SetState(ProgressState::pbsError);
-}
-
-// Whether the server said the picture is not there: 404 or 410. Any other
-// failure, a 429 or 503 that outlasted its retries included, says nothing
-// about the picture.
-bool PictureMissing(const EHTTPError& e)
-{
-    return e.Status() == 404 || e.Status() == 410;
-}
-
-// The one answer of a picture to save: the first of the candidates answered
-// with a 2xx; a candidate that is missing moves on to the next.
-void FetchPicture(Services& services, HttpClient& client, const std::vector<String>& candidates, Bytes& response,
-                  DownloadOutcome& outcome)
-{
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        outcome.thumbnailLink = candidates[i];
-        try {
-            services.Fetch(client, candidates[i], response);
-            return;
-        } catch (const EHTTPError& e) {
-            if (!PictureMissing(e) || i + 1 == candidates.size()) throw;
-        }
-    }
-}
 
 }  // namespace
 
 void Button1Click(MainWindowControls& ui, Services& services)
 {
-    RunDownload(ui, services, DownloadPlan());
-}
-
-void RunDownload(MainWindowControls& ui, Services& services, const DownloadPlan& plan)
-{
-    ui.SetStateCaption(u"Currently: Attempting to acess link");
-    ui.ProgressBar1().SetState(ProgressState::pbsNormal);
-    ui.ProgressBar1().SetPosition(10);
+    Window window(ui);
+    window.state(u"Currently: Attempting to acess link");
+    window.ProgressBar1().SetState(ProgressState::pbsNormal);
+    window.ProgressBar1().SetPosition(10);
 
     DownloadOutcome outcome;
     try {
-        String thumbnailLink, title;
-        if (plan.readPage) {
-            Bytes page;
-            std::string contentType;
-            {
-                // The page client lives for its one request only.
-                std::unique_ptr<HttpClient> pageClient = services.NewHttpClient();
-                ClientField field(ui.FHTTP, *pageClient);
-                services.Fetch(*pageClient, ui.Edit1Text(), page);
-                contentType = pageClient->ContentType();
-            }
-
-            // What Parse cuts from the page's text, without decoding all of it.
-            const PageBody body(page, contentType);
-            // The attribute's value as the page means it: "&amp;" between
-            // the query's parameters is "&". The title keeps its references.
-            thumbnailLink = DecodeCharacterReferences(body.Parse(kImageMarker, kQuote));
-            title = body.Parse(kTitleMarker, kQuote);
-            outcome.title = title;
-            outcome.imageMarkerFound = body.Holds(kImageMarker);
-        }
-        const std::vector<String> pictures = plan.pictures.empty() ? std::vector<String>{thumbnailLink} : plan.pictures;
-        outcome.thumbnailLink = pictures.front();
-
-        // Of several pictures to try, the one that answers is shown, once it has.
-        const bool showLinkNow = ui.CheckBox2Checked() && pictures.size() == 1;
-        if (showLinkNow) ui.InputBox(u"Image Link", u"Thumbnail Link:", pictures.front());
-        ui.ProgressBar1().SetPosition(30);
+        const PageFacts page = FetchPage(services, window.Edit1(), window);
+        outcome.thumbnailLink = page.thumbnailLink;
+        outcome.title = page.title;
+        outcome.imageMarkerFound = page.imageMarkerFound;
+        if (window.CheckBox2()) window.InputBox(u"Image Link", u"Thumbnail Link:", page.thumbnailLink);
+        window.ProgressBar1().SetPosition(30);
 
         const String downloadsFolder = DownloadsFolderPath(services.UserName());
-
         String fileName;
         {
-            std::unique_ptr<HttpClient> pictureClient = services.NewPictureClient();
-            ClientField field(ui.IdHTTP1, *pictureClient);
-            AttachTransferHandlers(*pictureClient, ui);
-            Bytes response;
-
-            ui.ProgressBar1().SetPosition(50);
-            ui.SetStateCaption(u"obtaining file name");
-
-            const bool downloadsOption = ui.CheckBox3Checked();
-            const String folder = downloadsOption ? downloadsFolder : String();
-            std::optional<HeldFileName> held;
-            if (!plan.fileName) {
-                fileName = services.ClaimFileName([&] {
-                    for (;;) {
-                        FileNameChoice choice = ChooseFile(title, ui.CheckBox1Checked(), downloadsOption,
-                                                           downloadsFolder, services.FolderNameLimit(folder),
-                                                           services.FileExistsProbe(folder), plan.extension);
-                        // Another process may have taken the free name since its check: the
-                        // choice then runs again, and sees it taken.
-                        if (!choice.numbered || services.ClaimNewFile(choice.name)) return std::move(choice.name);
-                    }
-                });
-                held.emplace(services, fileName);
-            }
-
-            ui.SetStateCaption(u"Attempting Download");
-            FetchPicture(services, *pictureClient, pictures, response, outcome);
-            if (ui.CheckBox2Checked() && !showLinkNow)
-                ui.InputBox(u"Image Link", u"Thumbnail Link:", *outcome.thumbnailLink);
-            if (plan.fileName) {
-                fileName = services.ClaimFileName(
-                    [&] { return plan.fileName({title, *outcome.thumbnailLink, response, folder}); });
-                held.emplace(services, fileName);
-            }
-            services.SaveToFile(response, fileName);
-            outcome.file = fileName;
-            outcome.bytes = response.size();
-            ui.ProgressBar1().SetPosition(70);
+            PictureFetch picture(services, window);
+            window.ProgressBar1().SetPosition(50);
+            window.state(u"obtaining file name");
+            const ClaimedName name = ClaimWindowName(
+                services, {page.title, window.CheckBox1(), window.CheckBox3(), downloadsFolder, u".jpg"});
+            window.state(u"Attempting Download");
+            const PictureAnswer answer = picture.Fetch(ChoosePictures(page, {}));
+            const SavedPicture saved = SavePicture(services, answer.bytes, name);
+            fileName = saved.file;
+            outcome.file = saved.file;
+            outcome.bytes = saved.bytes;
+            window.ProgressBar1().SetPosition(70);
         }
 
-        ui.ProgressBar1().SetPosition(100);
-        ui.SetPrevimPicture(services.LoadPictureFromFile(fileName));
-        ui.LastSuccessDownloaded = fileName;
-        ui.SetSpeedButton4Enabled(true);
-        ui.SetSpeedButton3Enabled(true);
-        ui.SetStateCaption(u"Currently: Finished Download Sucessfully");
+        window.ProgressBar1().SetPosition(100);
+        window.previm(services.LoadPictureFromFile(fileName));
+        window.LastSuccessDownloaded() = fileName;
+        window.SpeedButton4(true);
+        window.SpeedButton3(true);
+        window.state(u"Currently: Finished Download Sucessfully");
     } catch (...) {
         // Every failure of the guarded steps ends here and only here; its text
         // is never shown in the window.
-        Fail(ui);
+        window.ProgressBar1().SetPosition(100);
+        window.state(u"Currently: Stopped due to error");
+        window.ProgressBar1().SetState(ProgressState::pbsError);
         ui.DownloadFailed(std::current_exception(), outcome);
         return;
     }

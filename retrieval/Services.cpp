@@ -43,6 +43,13 @@ std::unique_ptr<HttpClient> PlatformServices::NewHttpClient()
     return std::make_unique<HttpClient>(httpSettings);
 }
 
+std::unique_ptr<HttpClient> PlatformServices::NewHttpClientWith(const std::function<void(HttpSettings&)>& adjust)
+{
+    HttpSettings settings = httpSettings;
+    adjust(settings);
+    return std::make_unique<HttpClient>(std::move(settings));
+}
+
 String PlatformServices::UserName()
 {
     return WUserName();

@@ -26,6 +26,14 @@ public:
     /// front end that holds pictures to a ceiling of their own; the default
     /// is NewHttpClient's.
     virtual std::unique_ptr<HttpClient> NewPictureClient() { return NewHttpClient(); }
+    /// A new client as NewHttpClient's, with its settings changed by `adjust`
+    /// first (a connection cache to share, a lower ceiling), for a front end
+    /// that shapes its own clients. The default has no settings to change and
+    /// makes NewHttpClient's.
+    virtual std::unique_ptr<HttpClient> NewHttpClientWith(const std::function<void(HttpSettings&)>& /*adjust*/)
+    {
+        return NewHttpClient();
+    }
     /// Runs one request of the command with `client`, as client.Get does. A
     /// front end may wait before it, or try it again after a failure that may
     /// pass (the same request, byte for byte); the default asks once.
@@ -86,6 +94,7 @@ public:
     String thumbnailHost = u"i.ytimg.com";
 
     std::unique_ptr<HttpClient> NewHttpClient() override;
+    std::unique_ptr<HttpClient> NewHttpClientWith(const std::function<void(HttpSettings&)>& adjust) override;
     String UserName() override;
     bool FileExists(const String& path) override;
     std::function<bool(const String& path)> FileExistsProbe(const String& folder) override;

@@ -31,6 +31,11 @@ public:
         ++clientsMade;
         return PlatformServices::NewHttpClient();
     }
+    std::unique_ptr<HttpClient> NewHttpClientWith(const std::function<void(HttpSettings&)>& adjust) override
+    {
+        ++clientsMade;
+        return PlatformServices::NewHttpClientWith(adjust);
+    }
     String UserName() override
     {
         if (userNameFails) throw EOSError(1317, u"The specified account does not exist.");

@@ -1,0 +1,21 @@
+#include "LinkJson.h"
+
+#include "JsonText.h"
+
+namespace quillane {
+
+std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
+                     const std::string& error, int retries, bool skipped)
+{
+    JsonObject json;
+    json.Add("link", plan.link).Add("id", plan.id).Add("page", plan.page);
+    json.Add("size", o.thumbnailLink ? std::optional<std::string>(SizeName(plan, o.thumbnailLink)) : std::nullopt);
+    json.Add("ok", ok).Add("file", o.file ? std::optional<std::string>(file) : std::nullopt);
+    json.Add("title", o.title).Add("thumbnail_link", o.thumbnailLink);
+    json.Add("bytes", o.file ? std::optional<std::size_t>(o.bytes) : std::nullopt);
+    json.Add("skipped", skipped).Add("retries", retries);
+    json.Add("error", ok ? std::nullopt : std::optional<std::string>(error));
+    return json.Text();
+}
+
+}  // namespace quillane

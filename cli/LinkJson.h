@@ -1,0 +1,19 @@
+#pragma once
+// quillane-get --json: the object of one saved link.
+
+#include "LinkPlan.h"
+
+#include "retrieval/DownloadOutcome.h"
+
+#include <string>
+
+namespace quillane {
+
+/// {"link":...,"id":...,"page":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
+/// "skipped":...,"retries":...,"error":...}: the size by its --size name
+/// (SizeName) once a picture was tried; `file` (the full host path) and the
+/// bytes once the picture was saved; `error` unless ok.
+std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
+                     const std::string& error, int retries, bool skipped = false);
+
+}  // namespace quillane

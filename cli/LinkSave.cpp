@@ -1,0 +1,42 @@
+#include "LinkSave.h"
+
+#include "ConsoleDownload.h"
+#include "LinkJson.h"
+#include "TemplateNaming.h"
+#include "TerminalText.h"
+
+#include "platform/Paths.h"
+
+namespace quillane {
+
+LinkReport SaveLink(const LinkPlan& plan, const BatchSettings& settings, LinkServices& services, std::FILE* streamTo,
+                    std::FILE* err)
+{
+    const ConsoleRun run =
+        RunLink(plan, settings, services, settings.output ? TemplateNaming(plan, settings, services) : nullptr,
+                {.stageLines = !settings.json, .progressBar = streamTo && settings.progressBar}, streamTo, err);
+
+    const DownloadOutcome& outcome = run.outcome;
+    std::string recordFailure;
+    if (run.succeeded && settings.archive && plan.id) {
+        try {
+            settings.archive->Record(*plan.id);
+        } catch (const std::exception& e) {
+            recordFailure = e.what();
+        }
+    }
+    const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
+    std::string out = run.heldLines;
+    if (settings.json)
+        out += LinkJson(plan, outcome, run.succeeded && recordFailure.empty(), file,
+                        run.succeeded ? recordFailure : run.failure, services.Retries()) +
+               "\n";
+    else if (run.succeeded)
+        out += ResultText(file, settings.outputTerminal) + "\n";
+    if (!run.succeeded) return Failure(plan.link, run.failure, out);
+    // Saved, but a later run would save it again.
+    if (!recordFailure.empty()) return Failure(plan.link, recordFailure, out);
+    return {out, std::string()};
+}
+
+}  // namespace quillane

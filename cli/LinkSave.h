@@ -1,0 +1,22 @@
+#pragma once
+// One link of a quillane-get run saved, and recorded in the archive.
+
+#include "LinkPlan.h"
+#include "LinkReport.h"
+#include "LinkServices.h"
+#include "RunSettings.h"
+
+#include <cstdio>
+
+namespace quillane {
+
+/// Runs the Download command for the plan (RunLink), with the template's
+/// names when settings.output is set, then records the video in the archive
+/// once it is saved. Reports the held status lines (none with `streamTo`,
+/// where they went as the run went), then the saved file's full path, or with
+/// json the link's object (LinkJson); a failed run, or a save the archive
+/// could not record, fails the link.
+LinkReport SaveLink(const LinkPlan& plan, const BatchSettings& settings, LinkServices& services, std::FILE* streamTo,
+                    std::FILE* err);
+
+}  // namespace quillane

@@ -1,0 +1,86 @@
+#include "LinkServices.h"
+
+#include "FileErrors.h"
+#include "Retries.h"
+#include "TerminalText.h"
+
+#include "platform/Errors.h"
+#include "retrieval/PictureCheck.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace quillane {
+
+void LinkServices::Fetch(HttpClient& client, const String& url, Bytes& body)
+{
+    for (int retry = 1;; ++retry) {
+        if (m_job.requested && m_settings.sleepRequests.count() > 0) Wait(m_settings.sleepRequests);
+        m_job.requested = true;
+        try {
+            client.Get(url, body);
+            return;
+        } catch (const std::exception& e) {
+            if (retry > m_settings.retries || !MayPassOnRetry(e)) throw;
+            const auto* http = dynamic_cast<const EHTTPError*>(&e);
+            const std::chrono::milliseconds wait =
+                RetryWait(retry, http ? http->RetryAfter() : std::string(), std::chrono::system_clock::now(),
+                          std::uniform_real_distribution<double>(0, 1)(m_job.jitter));
+            m_printer.Error("quillane-get: " + MessageText(m_link) + ": retry " + std::to_string(retry) + " of " +
+                            std::to_string(m_settings.retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
+                            " s: " + MessageText(StringToUtf8(InnermostMessage(e))) + "\n");
+            ++m_retries;
+            Wait(wait);
+        }
+    }
+}
+
+std::unique_ptr<HttpClient> LinkServices::NewPictureClient()
+{
+    return Client([](HttpSettings& settings) {
+        settings.maxBodyBytes = std::min(settings.maxBodyBytes, kMaxPictureBytes);
+        settings.tooLargeText =
+            u"the picture is larger than " + Utf8ToString(std::to_string(kMaxPictureBytes >> 20)) + u" MiB";
+    });
+}
+
+std::function<bool(const String&)> LinkServices::FileExistsProbe(const String& folder)
+{
+    auto probe = m_platform.FileExistsProbe(folder);
+    return [this, probe](const String& path) { return m_ledger.Held(path) || probe(path); };
+}
+
+void LinkServices::SaveToFile(const Bytes& bytes, const String& path)
+{
+    // Only a whole picture is put in place: what a failure finds at the path
+    // stays as it was.
+    if (std::optional<String> fault = PictureFault(bytes)) throw EJPEGError(0, *fault);
+    InConsoleWords(path, [&] { m_ledger.Save(bytes, path, m_index, m_platform); });
+    m_saved = true;
+}
+
+std::unique_ptr<HttpClient> LinkServices::Client(const std::function<void(HttpSettings&)>& adjust)
+{
+    if (!m_job.connections) {
+        try {
+            m_job.connections = std::make_shared<ConnectionCache>();
+        } catch (...) {
+            // Without a cache each request connects anew; a libcurl that
+            // cannot be loaded fails the request itself, with its reason.
+        }
+    }
+    return m_platform.NewHttpClientWith([&](HttpSettings& settings) {
+        settings.connections = m_job.connections;
+        if (adjust) adjust(settings);
+    });
+}
+
+void LinkServices::Wait(std::chrono::milliseconds wait)
+{
+    if (m_settings.wait)
+        m_settings.wait(wait);
+    else
+        std::this_thread::sleep_for(wait);
+}
+
+}  // namespace quillane
