@@ -166,7 +166,9 @@ TEST_P(ConsolePlans, FetchWhatThePlanNeedsAndSaveItsPicture)
     } else {
         EXPECT_EQ(failures, 1);
         EXPECT_EQ(errText, "quillane-get: " + link + ": " + row.failure + "\n");
-        if (row.requests.empty()) EXPECT_EQ(services.clientsMade, 0);
+        if (row.requests.empty()) {
+            EXPECT_EQ(services.clientsMade, 0);
+        }
     }
 }
 
