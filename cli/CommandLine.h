@@ -57,8 +57,8 @@ enum class ValueHint {
     Words,    // the row's fixed words
 };
 
-/// One option of quillane-get. ParseCommandLine, UsageText and
-/// BashCompletionScript are all made from these rows, in this order.
+/// One option of quillane-get, a row of OptionRows(): ParseCommandLine,
+/// UsageText and BashCompletionScript are all made from the rows.
 struct OptionRow {
     const char* shortName = nullptr;  // "-a"; nullptr: none
     const char* longName = nullptr;   // "--batch-file"

@@ -282,7 +282,9 @@ TEST(OptionRows, ParseByTheirNames)
                 EXPECT_EQ(Parse({std::string(name) + "=1", "a"}), "unknown option " + std::string(name) + "=1");
             }
         }
-        if (row.valueName) EXPECT_EQ(Parse({"a", std::string(row.longName) + "="}), needs);
+        if (row.valueName) {
+            EXPECT_EQ(Parse({"a", std::string(row.longName) + "="}), needs);
+        }
     }
 }
 
