@@ -10,22 +10,6 @@ namespace quillane {
 
 namespace {
 
-using Taker = std::optional<std::string> (*)(const std::string& value, CommandLine& out);
-
-struct ValuedOption {
-    const char* shortName;  // nullptr: none
-    const char* longName;
-    const char* missing;    // the error for a missing value
-    Taker take;
-};
-
-struct Flag {
-    const char* shortName;
-    const char* longName;
-    bool CommandLine::*field;       // help and version
-    bool BatchSettings::*runField;  // the others
-};
-
 std::optional<int> Number(const std::string& value, int lowest, int highest)
 {
     int n = 0;
@@ -72,84 +56,204 @@ std::optional<std::chrono::milliseconds> Seconds(const std::string& value, int h
     return std::chrono::milliseconds(ms);
 }
 
-constexpr ValuedOption kValued[] = {
-    {"-a", "--batch-file", "--batch-file needs a file",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+template <bool BatchSettings::*field>
+std::optional<std::string> SetRun(const std::string&, CommandLine& out)
+{
+    out.run.*field = true;
+    return std::nullopt;
+}
+
+template <bool CommandLine::*field>
+std::optional<std::string> Set(const std::string&, CommandLine& out)
+{
+    out.*field = true;
+    return std::nullopt;
+}
+
+std::vector<std::string> SizeNames()
+{
+    std::vector<std::string> names;
+    for (const ThumbnailSize& size : ThumbnailSizes()) names.push_back(size.name);
+    names.push_back("best");
+    return names;
+}
+
+constexpr OptionRow kRows[] = {
+    {.shortName = "-a", .longName = "--batch-file", .valueName = "FILE", .missing = "a file",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          out.sources.push_back({LinkSource::Kind::BatchFile, value});
          return std::nullopt;
-     }},
-    {"-j", "--jobs", "--jobs needs a number",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "take links from FILE, one a line ('-': standard input)", .hint = ValueHint::File},
+    {.shortName = "-j", .longName = "--jobs", .valueName = "N", .missing = "a number",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          const auto jobs = Number(value, 1, kMaxJobs);
          if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
          out.run.jobs = *jobs;
          return std::nullopt;
-     }},
-    {nullptr, "--ca-file", "--ca-file needs a file",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "save up to N links at once (1 to 64, default 1)"},
+    {.longName = "--json", .take = SetRun<&BatchSettings::json>,
+     .help = "print one JSON object per link instead of the text lines"},
+    {.longName = "--title-name", .take = SetRun<&BatchSettings::titleName>,
+     .help = "name the file after the video title (default: image<N>.jpg)"},
+    {.longName = "--downloads", .take = SetRun<&BatchSettings::downloads>,
+     .help = "save into your Downloads folder (default: the current folder)"},
+    {.longName = "--show-link", .take = SetRun<&BatchSettings::showLink>,
+     .help = "print the thumbnail link of each video"},
+    {.longName = "--ca-file", .valueName = "FILE", .missing = "a file",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          out.caFile = value;
          return std::nullopt;
-     }},
-    {nullptr, "--page-host", "--page-host needs a host",
-     [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.run.pageHost); }},
-    {nullptr, "--thumbnail-host", "--thumbnail-host needs a host",
-     [](const std::string& value, CommandLine& out) {
-         return TakeHost("--thumbnail-host", value, out.thumbnailHost);
-     }},
-    {nullptr, "--size", "--size needs a name",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "trust the certificate authorities in FILE (PEM) instead of the system's", .hint = ValueHint::File},
+    {.longName = "--exact-link", .take = SetRun<&BatchSettings::exactLink>,
+     .help = "fetch each link as given, not the watch page of the video it names"},
+    {.longName = "--page-host", .valueName = "HOST[:PORT]", .missing = "a host",
+     .take = [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.run.pageHost); },
+     .help = "fetch watch pages from HOST (default www.youtube.com)"},
+    {.longName = "--size", .valueName = "NAME", .missing = "a name",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          if (value != "best" && !FindThumbnailSize(value))
              return "--size takes maxres, sd, hq, mq, default or best, not " + value;
          out.run.size = value;
          return std::nullopt;
-     }},
-    {nullptr, "--retries", "--retries needs a number",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "save the picture host's size NAME instead of the page's og:image:\n"
+             "maxres (1280x720), sd (640x480), hq (480x360), mq (320x180),\n"
+             "default (120x90), or best: the first of them that exists",
+     .hint = ValueHint::Words, .words = SizeNames},
+    {.longName = "--format", .valueName = "FORMAT", .missing = "jpg or webp",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+         if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
+         out.run.webp = value == "webp";
+         return std::nullopt;
+     },
+     .help = "jpg (default) or webp: the host's pictures of that kind", .hint = ValueHint::Words,
+     .words = [] { return std::vector<std::string>{"jpg", "webp"}; }},
+    {.longName = "--list-thumbnails", .take = SetRun<&BatchSettings::listThumbnails>,
+     .help = "tell each size of each video, with its status, bytes and pixels; save nothing"},
+    {.longName = "--thumbnail-host", .valueName = "HOST[:PORT]", .missing = "a host",
+     .take = [](const std::string& value, CommandLine& out) {
+         return TakeHost("--thumbnail-host", value, out.thumbnailHost);
+     },
+     .help = "fetch the sizes from HOST (default i.ytimg.com)"},
+    {.longName = "--retries", .valueName = "N", .missing = "a number",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          const auto retries = Number(value, 0, 100);
          if (!retries) return "--retries takes a number from 0 to 100, not " + value;
          out.run.retries = *retries;
          return std::nullopt;
-     }},
-    {nullptr, "--sleep-requests", "--sleep-requests needs a number of seconds",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "try a request again up to N times (0 to 100, default 3) when it\n"
+             "may pass: refused, reset or cut short, or 429, 500, 502, 503, 504"},
+    {.longName = "--sleep-requests", .valueName = "SECONDS", .missing = "a number of seconds",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          const auto wait = Seconds(value, 3600);
          if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
          out.run.sleepRequests = *wait;
          return std::nullopt;
-     }},
-    {nullptr, "--download-archive", "--download-archive needs a file",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "wait this long between the requests of one job"},
+    {.longName = "--download-archive", .valueName = "FILE", .missing = "a file",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          out.downloadArchive = value;
          return std::nullopt;
-     }},
-    {"-o", "--output", "--output needs a template",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     },
+     .help = "skip videos whose 'youtube ID' line FILE holds; add the line\n"
+             "of each video saved",
+     .hint = ValueHint::File},
+    {.shortName = "-o", .longName = "--output", .valueName = "TEMPLATE", .missing = "a template",
+     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
          OutputTemplate output;
          if (auto error = OutputTemplate::Read(value, output)) return error;
          out.run.output = std::move(output);
          return std::nullopt;
-     }},
-    {nullptr, "--format", "--format needs jpg or webp",
-     [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
-         if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
-         out.run.webp = value == "webp";
-         return std::nullopt;
-     }},
+     },
+     .help = "save each picture to TEMPLATE, a path with the fields %(title)s,\n"
+             "%(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
+             "png or bin, from the picture itself) and %% for %"},
+    {.longName = "--restrict-filenames", .take = SetRun<&BatchSettings::restrictFilenames>,
+     .help = "put only ASCII letters, digits, '-', '_' and '.' of titles in names"},
+    {.shortName = "-h", .longName = "--help", .take = Set<&CommandLine::help>, .help = "show this text"},
+    {.longName = "--version", .take = Set<&CommandLine::version>, .help = "show the version"},
 };
 
-constexpr Flag kFlags[] = {
-    {nullptr, "--title-name", nullptr, &BatchSettings::titleName},
-    {nullptr, "--downloads", nullptr, &BatchSettings::downloads},
-    {nullptr, "--show-link", nullptr, &BatchSettings::showLink},
-    {nullptr, "--json", nullptr, &BatchSettings::json},
-    {nullptr, "--exact-link", nullptr, &BatchSettings::exactLink},
-    {nullptr, "--list-thumbnails", nullptr, &BatchSettings::listThumbnails},
-    {nullptr, "--restrict-filenames", nullptr, &BatchSettings::restrictFilenames},
-    {"-h", "--help", &CommandLine::help, nullptr},
-    {nullptr, "--version", &CommandLine::version, nullptr},
-};
+bool IsNamed(const OptionRow& row, const std::string& a)
+{
+    return a == row.longName || (row.shortName && a == row.shortName);
+}
+
+// The value of a row that takes one, as the same argument carries it
+// ("--jobs=8", "-j8") or the next; nothing when a is not that row's.
+// Moves i past a value taken from the next argument.
+std::optional<std::string> ValueOf(const OptionRow& row, const std::vector<std::string>& args, std::size_t& i)
+{
+    const std::string& a = args[i];
+    const std::string longName = row.longName;
+    if (IsNamed(row, a))
+        return i + 1 < args.size() ? args[++i] : std::string();
+    if (a.rfind(longName + "=", 0) == 0) return a.substr(longName.size() + 1);
+    if (row.shortName && a.size() > 2 && a.rfind(row.shortName, 0) == 0) return a.substr(2);
+    return std::nullopt;
+}
+
+// Names and value from the third column, the text from the 26th, or two
+// spaces after names that reach it; its further lines start there too.
+constexpr std::size_t kHelpTextColumn = 25;
+
+std::string HelpLines(const OptionRow& row)
+{
+    std::string line = row.shortName ? std::string("  ") + row.shortName + ", " : std::string(6, ' ');
+    line += row.longName;
+    if (row.valueName) line += std::string(" ") + row.valueName;
+    line.resize(std::max(line.size() + 2, kHelpTextColumn), ' ');
+    for (const char* c = row.help; *c; ++c) {
+        line += *c;
+        if (*c == '\n') line.append(kHelpTextColumn, ' ');
+    }
+    return line + '\n';
+}
+
+std::vector<std::string> Names(const OptionRow& row)
+{
+    std::vector<std::string> names;
+    if (row.shortName) names.push_back(row.shortName);
+    names.push_back(row.longName);
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& words, const char* between)
+{
+    std::string text;
+    for (const std::string& word : words) text += (text.empty() ? "" : between) + word;
+    return text;
+}
+
+// The words in single quotes, broken into lines of at most about 100
+// characters after the first's start column.
+std::string QuotedWordList(const std::vector<std::string>& words, std::size_t column)
+{
+    constexpr std::size_t kWidth = 100;
+    std::string text = "'";
+    std::size_t at = column + 1;
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        if (n > 0 && at + 1 + words[n].size() > kWidth) {
+            text += "\n            ";
+            at = 12;
+        } else if (n > 0) {
+            text += ' ';
+            ++at;
+        }
+        text += words[n];
+        at += words[n].size();
+    }
+    return text + "'";
+}
 
 }  // namespace
+
+std::span<const OptionRow> OptionRows() { return kRows; }
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out)
 {
@@ -164,33 +268,18 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
             optionsEnded = true;
             continue;
         }
-        bool known = false;
-        for (const ValuedOption& option : kValued) {
-            const std::string longName = option.longName;
-            std::optional<std::string> value;
-            if (a == longName || (option.shortName && a == option.shortName)) {
-                if (i + 1 >= args.size()) return option.missing;
-                value = args[++i];
-            } else if (a.rfind(longName + "=", 0) == 0) {
-                value = a.substr(longName.size() + 1);
-            } else if (option.shortName && a.size() > 2 && a.rfind(option.shortName, 0) == 0) {
-                value = a.substr(2);
-            } else {
-                continue;
-            }
-            if (value->empty()) return option.missing;
-            if (auto error = option.take(*value, out)) return error;
-            known = true;
-            break;
-        }
-        for (const Flag& flag : kFlags) {
-            if (known) break;
-            if (a == flag.longName || (flag.shortName && a == flag.shortName)) {
-                (flag.field ? out.*flag.field : out.run.*flag.runField) = true;
-                known = true;
+        const OptionRow* row = nullptr;
+        std::optional<std::string> value;
+        for (const OptionRow& r : kRows) {
+            // A row without a value takes its names alone: "--json=1" is no option.
+            if (r.valueName ? (value = ValueOf(r, args, i)).has_value() : IsNamed(r, a)) {
+                row = &r;
+                break;
             }
         }
-        if (!known) return "unknown option " + a;
+        if (!row) return "unknown option " + a;
+        if (value && value->empty()) return std::string(row->longName) + " needs " + row->missing;
+        if (auto error = row->take(value.value_or(""), out)) return error;
     }
     if (out.help || out.version) return std::nullopt;
     if (out.sources.empty()) return kNoLinkGiven;
@@ -202,36 +291,12 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
 
 std::string UsageText()
 {
-    return "Usage: quillane-get [OPTIONS] LINK...\n"
-           "       quillane-get [OPTIONS] -a FILE\n"
-           "Saves the thumbnail picture of each video link as a JPEG file.\n"
-           "\n"
-           "  -a, --batch-file FILE  take links from FILE, one a line ('-': standard input)\n"
-           "  -j, --jobs N           save up to N links at once (1 to 64, default 1)\n"
-           "      --json             print one JSON object per link instead of the text lines\n"
-           "      --title-name       name the file after the video title (default: image<N>.jpg)\n"
-           "      --downloads        save into your Downloads folder (default: the current folder)\n"
-           "      --show-link        print the thumbnail link of each video\n"
-           "      --ca-file FILE     trust the certificate authorities in FILE (PEM) instead of the system's\n"
-           "      --exact-link       fetch each link as given, not the watch page of the video it names\n"
-           "      --page-host HOST[:PORT]  fetch watch pages from HOST (default www.youtube.com)\n"
-           "      --size NAME        save the picture host's size NAME instead of the page's og:image:\n"
-           "                         maxres (1280x720), sd (640x480), hq (480x360), mq (320x180),\n"
-           "                         default (120x90), or best: the first of them that exists\n"
-           "      --format FORMAT    jpg (default) or webp: the host's pictures of that kind\n"
-           "      --list-thumbnails  tell each size of each video, with its status, bytes and pixels; save nothing\n"
-           "      --thumbnail-host HOST[:PORT]  fetch the sizes from HOST (default i.ytimg.com)\n"
-           "      --retries N        try a request again up to N times (0 to 100, default 3) when it\n"
-           "                         may pass: refused, reset or cut short, or 429, 500, 502, 503, 504\n"
-           "      --sleep-requests SECONDS  wait this long between the requests of one job\n"
-           "      --download-archive FILE  skip videos whose 'youtube ID' line FILE holds; add the line\n"
-           "                         of each video saved\n"
-           "  -o, --output TEMPLATE  save each picture to TEMPLATE, a path with the fields %(title)s,\n"
-           "                         %(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
-           "                         png or bin, from the picture itself) and %% for %\n"
-           "      --restrict-filenames  put only ASCII letters, digits, '-', '_' and '.' of titles in names\n"
-           "  -h, --help             show this text\n"
-           "      --version          show the version\n"
+    std::string text = "Usage: quillane-get [OPTIONS] LINK...\n"
+                       "       quillane-get [OPTIONS] -a FILE\n"
+                       "Saves the thumbnail picture of each video link as a JPEG file.\n"
+                       "\n";
+    for (const OptionRow& row : kRows) text += HelpLines(row);
+    return text +
            "\n"
            "A link of the service in any of its forms (youtu.be/ID, /shorts/ID, /live/ID,\n"
            "/embed/ID, /v/ID, /watch?...v=ID), or a bare 11-character id, fetches the\n"
@@ -245,6 +310,77 @@ std::string UsageText()
            "a batch file's blank lines and lines starting with '#' are skipped.\n"
            "Exit status: 0 when every link was saved, 1 when any link failed, 2 for a\n"
            "usage error or a file that cannot be read, 130 when interrupted.\n";
+}
+
+std::string BashCompletionScript()
+{
+    std::vector<std::string> all, files, nothing, withWords;
+    std::string words;
+    for (const OptionRow& row : kRows) {
+        const std::vector<std::string> names = Names(row);
+        all.insert(all.end(), names.begin(), names.end());
+        if (!row.valueName) continue;
+        if (row.hint == ValueHint::File) files.insert(files.end(), names.begin(), names.end());
+        if (row.hint == ValueHint::Nothing) nothing.insert(nothing.end(), names.begin(), names.end());
+        if (row.hint == ValueHint::Words) withWords.insert(withWords.end(), names.begin(), names.end());
+        if (row.hint == ValueHint::Words)
+            words += "    " + Joined(names, " | ") + ")\n" +
+                     "        COMPREPLY=($(compgen -W " + QuotedWordList(row.words(), 28) + " -- \"$cur\"))\n"
+                     "        return 0\n"
+                     "        ;;\n";
+    }
+    std::string script =
+        "# bash completion for quillane-get, made from its table of options: the\n"
+        "# options, file names after " + Joined(files, ", ") + ",\n"
+        "# the fixed words after " + Joined(withWords, ", ") + ", and nothing for links, for\n"
+        "# the other options' values or after \"--\".\n"
+        "# Installed as completions/quillane-get, which bash-completion loads the first\n"
+        "# time the command is completed; sourcing it by hand works as well.\n"
+        "\n"
+        "_quillane_get()\n"
+        "{\n"
+        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
+        "    if ((COMP_CWORD > 0)); then\n"
+        "        prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
+        "    fi\n"
+        "    COMPREPLY=()\n"
+        "\n"
+        "    local i\n"
+        "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
+        "        [[ ${COMP_WORDS[i]} == -- ]] && return 0\n"
+        "    done\n"
+        "\n"
+        "    # With \"=\" among the word breaks (bash's default), --name=VALUE comes as\n"
+        "    # the three words \"--name\", \"=\" and the value.\n"
+        "    if [[ $cur == = && $prev == --?* ]]; then\n"
+        "        cur=\n"
+        "    elif [[ $prev == = ]] && ((COMP_CWORD >= 2)) && [[ ${COMP_WORDS[COMP_CWORD - 2]} == --?* ]]; then\n"
+        "        prev=${COMP_WORDS[COMP_CWORD - 2]}\n"
+        "    fi\n"
+        "\n"
+        "    case $prev in\n";
+    if (!files.empty())
+        script += "    " + Joined(files, " | ") + ")\n" +
+                  "        # Not in a completion bash started (a test calling the function):\n"
+                  "        # compopt fails, and the names come back unquoted.\n"
+                  "        compopt -o filenames 2>/dev/null\n"
+                  "        local IFS=$'\\n'\n"
+                  "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
+                  "        return 0\n"
+                  "        ;;\n";
+    if (!nothing.empty())
+        script += "    " + Joined(nothing, " | ") + ")\n" +
+                  "        return 0\n"
+                  "        ;;\n";
+    return script + words +
+           "    esac\n"
+           "\n"
+           "    if [[ $cur == -* ]]; then\n"
+           "        COMPREPLY=($(compgen -W " + QuotedWordList(all, 28) + " -- \"$cur\"))\n"
+           "    fi\n"
+           "}\n"
+           "\n"
+           "complete -F _quillane_get quillane-get\n";
 }
 
 }  // namespace quillane

@@ -4,6 +4,7 @@
 #include "Batch.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,39 @@ inline constexpr int kMaxJobs = 64;
 /// or neither a link nor a batch file (unless --help or --version).
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out);
 
+/// What the shell's completion offers for an option's value.
+enum class ValueHint {
+    Nothing,  // no value, or one the shell cannot guess (a number, a host, a template)
+    File,     // the names of files and folders
+    Words,    // the row's fixed words
+};
+
+/// One option of quillane-get, a row of OptionRows(): ParseCommandLine,
+/// UsageText and BashCompletionScript are all made from the rows.
+struct OptionRow {
+    const char* shortName = nullptr;  // "-a"; nullptr: none
+    const char* longName = nullptr;   // "--batch-file"
+    const char* valueName = nullptr;  // "FILE", as --help names it; nullptr: the option takes no value
+    const char* missing = nullptr;    // with a value: what it is, in the error when it is missing ("a file")
+    /// Sets the option in out: from its value, or from "" for an option
+    /// without one. Returns the error text of a bad value.
+    std::optional<std::string> (*take)(const std::string& value, CommandLine& out) = nullptr;
+    const char* help = "";  // its --help text; each "\n" starts a line under the one before
+    ValueHint hint = ValueHint::Nothing;
+    /// With ValueHint::Words: the values the completion offers.
+    std::vector<std::string> (*words)() = nullptr;
+};
+
+/// Every option, in the order --help lists them.
+std::span<const OptionRow> OptionRows();
+
 /// The --help text: plain, one option to a line, each starting with its names.
 std::string UsageText();
+
+/// The bash completion of quillane-get: a script that, sourced, completes the
+/// option names, files after the options whose hint is File, the words after
+/// those whose hint is Words, and nothing after the others or after "--". A
+/// long option's value may follow it after "=" ("--ca-file=FILE").
+std::string BashCompletionScript();
 
 }  // namespace quillane

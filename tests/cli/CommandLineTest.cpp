@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <sstream>
 #include <stdexcept>
 
 namespace quillane {
@@ -165,6 +166,126 @@ TEST(UsageText, NamesEachOptionAtTheStartOfALine)
                              "\n  -o, --output TEMPLATE  ", "\n      --restrict-filenames  ",
                              "\n  -h, --help  ", "\n      --version  "})
         EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
+std::string RowNames(const OptionRow& row)
+{
+    return (row.shortName ? std::string(row.shortName) + ", " : std::string()) + row.longName +
+           (row.valueName ? std::string(" ") + row.valueName : std::string());
+}
+
+std::vector<std::string> Words(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+constexpr std::string_view kWordList = "compgen -W '";
+
+// The words of the list that starts at `at` in a completion script.
+std::vector<std::string> OfferedWords(const std::string& script, std::size_t at)
+{
+    if (at == std::string::npos) return {};
+    const std::size_t from = at + kWordList.size();
+    return Words(script.substr(from, script.find('\'', from) - from));
+}
+
+// The arms of the script's "case $prev in": for each alternative name, the
+// lines between it and ";;" of each arm that names it.
+std::map<std::string, std::vector<std::string>> CaseArms(const std::string& script)
+{
+    std::map<std::string, std::vector<std::string>> arms;
+    std::istringstream in(script.substr(script.find("case $prev in\n")));
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line) && line != "    esac";) {
+        if (line.starts_with("    ") && !line.starts_with("     ") && line.ends_with(")")) {
+            names.clear();
+            for (const std::string& word : Words(line.substr(0, line.size() - 1)))
+                if (word != "|") names.push_back(word), arms[word].emplace_back();
+        } else if (line == "        ;;") {
+            names.clear();
+        } else {
+            for (const std::string& name : names) arms[name].back() += line + "\n";
+        }
+    }
+    return arms;
+}
+
+// --help and the completion name the table's rows, each once and in order:
+// neither holds an option of its own or leaves one out.
+TEST(OptionRows, EachIsInTheHelpAndTheCompletion)
+{
+    ASSERT_FALSE(OptionRows().empty());
+    // --help's option lines: the names (and value) up to two spaces, then the text.
+    using Line = std::pair<std::string, std::string>;
+    std::vector<Line> helpLines, rowLines;
+    std::vector<std::string> optionWords;
+    std::istringstream usage(UsageText());
+    for (std::string line; std::getline(usage, line);) {
+        const std::size_t from = line.find_first_not_of(' ');
+        if (from == std::string::npos || from < 2 || line[from] != '-') continue;
+        const std::size_t gap = line.find("  ", from);
+        helpLines.emplace_back(line.substr(from, gap - from), line.substr(line.find_first_not_of(' ', gap)));
+    }
+    const std::string script = BashCompletionScript();
+    const std::map<std::string, std::vector<std::string>> arms = CaseArms(script);
+    for (const OptionRow& row : OptionRows()) {
+        const std::string help = row.help;
+        rowLines.emplace_back(RowNames(row), help.substr(0, help.find('\n')));
+        if (row.shortName) optionWords.push_back(row.shortName);
+        optionWords.push_back(row.longName);
+        for (const char* name : {row.shortName, row.longName}) {
+            if (!name) continue;
+            const auto arm = arms.find(name);
+            if (!row.valueName) {
+                EXPECT_EQ(arm, arms.end()) << name << " takes no value, yet the completion has one for it";
+                continue;
+            }
+            ASSERT_NE(arm, arms.end()) << name;
+            ASSERT_EQ(arm->second.size(), 1u) << name << " has more than one arm";
+            const std::string& body = arm->second.front();
+            switch (row.hint) {
+            case ValueHint::Nothing: EXPECT_EQ(body, "        return 0\n") << name; break;
+            case ValueHint::File: EXPECT_NE(body.find("compgen -f -- \"$cur\""), std::string::npos) << name; break;
+            case ValueHint::Words:
+                ASSERT_TRUE(row.words) << name;
+                EXPECT_EQ(OfferedWords(body, body.find(kWordList)), row.words()) << name;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(helpLines, rowLines);
+    // The options offered where an option name is being typed: the last word list of the script.
+    EXPECT_EQ(OfferedWords(script, script.rfind(kWordList)), optionWords);
+}
+
+std::optional<std::string> Parse(const std::vector<std::string>& args)
+{
+    CommandLine parsed;
+    return ParseCommandLine(args, parsed);
+}
+
+// Each row's names parse as the row says: one without a value alone and
+// never with "=", one with a value never without it.
+TEST(OptionRows, ParseByTheirNames)
+{
+    for (const OptionRow& row : OptionRows()) {
+        const std::string needs = std::string(row.longName) + " needs " + (row.missing ? row.missing : "");
+        for (const char* name : {row.shortName, row.longName}) {
+            if (!name) continue;
+            if (row.valueName) {
+                EXPECT_EQ(Parse({"a", name}), needs);
+            } else {
+                EXPECT_NE(Parse({name, "a"}).value_or("").rfind("unknown option", 0), 0u) << name;
+                EXPECT_EQ(Parse({std::string(name) + "=1", "a"}), "unknown option " + std::string(name) + "=1");
+            }
+        }
+        if (row.valueName) {
+            EXPECT_EQ(Parse({"a", std::string(row.longName) + "="}), needs);
+        }
+    }
 }
 
 struct BatchTextCase {

@@ -41,6 +41,13 @@ CASES = [
     ("nothing for a template", ["-o", "l"], []),
     ("nothing for --output's template either", ["--output", "%(id)s"], []),
     ("options after a template", ["-o", "%(id)s.jpg", "--res"], ["--restrict-filenames"]),
+    ("file after --download-archive", ["--download-archive", "l"], ["links.txt", "lists"]),
+    ("file after --batch-file=", ["--batch-file", "=", "my"], ["my links.txt"]),
+    ("sizes after --size", ["--size", "m"], ["maxres", "mq"]),
+    ("sizes after --size=", ["--size", "=", "d"], ["default"]),
+    ("formats after --format", ["--format", ""], ["jpg", "webp"]),
+    ("nothing after a number given with =", ["--jobs", "=", ""], []),
+    ("nothing after a flag with =", ["--json", "=", ""], []),
 ]
 
 
