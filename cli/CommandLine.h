@@ -1,7 +1,8 @@
 #pragma once
 // The arguments of quillane-get.
 
-#include "Batch.h"
+#include "LinkList.h"
+#include "RunSettings.h"
 
 #include <optional>
 #include <span>
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace quillane {
-
-/// Where links come from, in the order the arguments give them.
-struct LinkSource {
-    enum class Kind { Link, BatchFile } kind;
-    std::string text;  // the link, or the batch file's name ("-": standard input)
-
-    bool operator==(const LinkSource&) const = default;
-};
 
 struct CommandLine {
     std::vector<LinkSource> sources;

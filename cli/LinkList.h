@@ -1,7 +1,6 @@
 #pragma once
 // The links of one run of quillane-get, from the arguments and batch files.
 
-#include "CommandLine.h"
 #include "LineReader.h"
 
 #include <functional>
@@ -10,6 +9,14 @@
 #include <vector>
 
 namespace quillane {
+
+/// Where links come from, in the order the arguments give them.
+struct LinkSource {
+    enum class Kind { Link, BatchFile } kind;
+    std::string text;  // the link, or the batch file's name ("-": standard input)
+
+    bool operator==(const LinkSource&) const = default;
+};
 
 /// What a line of a batch file holds by its rules, which the download
 /// archive's lines follow too: spaces and tabs around it dropped (a CR
