@@ -44,6 +44,17 @@ class Passing(unittest.TestCase):
                 self.assertEqual((result.returncode, result.stdout, result.stderr), (status, out, err))
 
 
+class GoneReader(unittest.TestCase):
+    def test_program_runs_to_its_end_when_the_reader_has_gone(self):
+        # Far more than a pipe holds: a watcher that stopped reading would
+        # leave the program waiting to write for ever.
+        watcher = subprocess.Popen([sys.executable, WATCH, "env", "--", "sh", "-c",
+                                    "head -c 4000000 /dev/zero; exit 5"], stdout=subprocess.PIPE)
+        watcher.stdout.read(1)
+        watcher.stdout.close()
+        self.assertEqual(watcher.wait(timeout=60), 5)
+
+
 class SilentFailure(unittest.TestCase):
     """A failure with nothing printed says what ended and what Wine said."""
 
