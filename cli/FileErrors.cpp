@@ -96,6 +96,9 @@ String FileErrorInWords(const EInOutError& e, const String& path)
     case kDiskFull:
         return u"the disk that holds " + Shown(FolderOf(path)) + u" is full";
     default:
+        // A path beyond the system's limit fails for its length, whatever code
+        // the system gives it (Wine answers one over 32767 units with 31).
+        if (OverPathLimit(path)) return TooLong(path);
         return e.Message();
     }
 }

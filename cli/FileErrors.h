@@ -23,7 +23,8 @@ namespace quillane {
 ///   "the file P cannot be replaced" for a file there, else "the folder F
 ///   cannot be written";
 /// - kNoSpaceOnDisk, kDiskFull: "the disk that holds F is full".
-/// Any other code keeps the message of `e`. The file system is looked at
+/// Any other code keeps the message of `e`, but for a path longer than the
+/// system takes, told as kNameTooLong's. The file system is looked at
 /// again to tell the cases apart.
 String FileErrorInWords(const EInOutError& e, const String& path);
 

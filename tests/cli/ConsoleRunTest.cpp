@@ -230,10 +230,13 @@ TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
 
 TEST_F(QuillaneGetInProcess, TheArchiveSkipsAVideoItRecordedWithoutARequest)
 {
-    DownloadArchive archive(roots.Root() / "archive.txt");
+    // Named as a user names it, in the current folder: on Windows the
+    // sandbox's roots would also take in a host path below the temporary
+    // folder, which lies in the account's home there.
+    DownloadArchive archive("archive.txt");
     settings.archive = &archive;
     ASSERT_EQ(Run({kId}), 0) << errText;
-    EXPECT_EQ(test::ReadWholeFile(roots.Root() / "archive.txt"), "youtube " + std::string(kId) + "\n");
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("archive.txt")), "youtube " + std::string(kId) + "\n");
     const std::size_t requests = server.RequestCount();
 
     EXPECT_EQ(Run({kId}), 0);
