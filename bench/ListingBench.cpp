@@ -1,6 +1,6 @@
 // The listing reader over a playlist's page of 1.2 MB, shaped as the service
-// sends one: half a megabyte of scripts and markup with its ytcfg.set blocks,
-// then ytInitialData with 100 playlistVideoRenderers of about 6 KB each and
+// sends one: half a megabyte of scripts and markup, most of it the first
+// ytcfg.set block, then ytInitialData with 100 playlistVideoRenderers of about 6 KB each and
 // the continuation of the list. Floor: one memmem pass over the bytes for
 // "videoId":" that copies the 11 characters after each.
 #include "cli/Listing.h"
@@ -36,7 +36,7 @@ std::string Renderer(int n, std::mt19937& random)
     std::string tracking(120, 'x');
     for (char& c : tracking) c = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"[random() % 64];
     std::string menu;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 4; ++i)
         menu += R"({"menuServiceItemRenderer":{"text":{"runs":[{"text":"Add to queue"}]},"icon":{"iconType":"ADD_TO_QUEUE_TAIL"},"serviceEndpoint":{"clickTrackingParams":")" +
                 tracking + R"(","commandMetadata":{"webCommandMetadata":{"sendPost":true}},"signalServiceEndpoint":{"signal":"CLIENT_SIGNAL","actions":[{"clickTrackingParams":")" +
                 tracking + R"(","addToPlaylistCommand":{"openMiniplayer":true,"videoId":")" + id +
@@ -53,10 +53,32 @@ std::string Renderer(int n, std::mt19937& random)
            R"(]}},"thumbnailOverlays":[{"thumbnailOverlayTimeStatusRenderer":{"text":{"simpleText":"3:07"},"style":"DEFAULT"}}],"videoInfo":{"runs":[{"text":"266m views"},{"text":" \u2022 "},{"text":"11 months ago"}]}}})";
 }
 
+// Settings of the page's first configuration block, as many as make `bytes`.
+void AddSettings(std::string& config, std::size_t bytes, std::mt19937& random)
+{
+    const std::size_t end = config.size() + bytes;
+    for (int n = 0; config.size() < end; ++n) {
+        config += "\"EXPERIMENT_FLAG_" + std::to_string(random()) + "\":";
+        switch (n % 4) {
+        case 0: config += "true,"; break;
+        case 1: config += std::to_string(random() % 100000) + ","; break;
+        case 2: config += "\"https://www.youtube.com/s/player/" + std::to_string(random()) + "/player_ias.vflset/en_US/base.js\","; break;
+        default: config += "{\"enabled\":false,\"weights\":[0.25,0.5,1.0],\"name\":\"kevlar_" + std::to_string(random()) + "\"},";
+        }
+    }
+}
+
 std::string MakeListingPage()
 {
     std::mt19937 random(7);
-    std::string page = R"(<!DOCTYPE html><html lang="en"><head><script>window.ytplayer={}; ytcfg.set({"CLIENT_CANARY_STATE":"none","INNERTUBE_CONTEXT":{"client":{"hl":"en","gl":"DE","clientName":"WEB","clientVersion":"2.20250226.01.00"}},"INNERTUBE_CLIENT_NAME":"WEB","INNERTUBE_CLIENT_VERSION":"2.20250226.01.00"});</script>)";
+    // As on the service's pages: a first configuration block of 476 KB with
+    // the client at 42 KB into it, other scripts up to 571 KB, then the data
+    // of 620 KB and a last block that is JavaScript rather than JSON.
+    std::string page = R"(<!DOCTYPE html><html lang="en"><head><script>window.ytplayer={}; ytcfg.set({"CLIENT_CANARY_STATE":"none",)";
+    AddSettings(page, 42 * 1024, random);
+    page += R"("INNERTUBE_CONTEXT":{"client":{"hl":"en","gl":"DE","clientName":"WEB","clientVersion":"2.20250226.01.00"}},"INNERTUBE_CLIENT_NAME":"WEB","INNERTUBE_CLIENT_VERSION":"2.20250226.01.00",)";
+    AddSettings(page, 434 * 1024, random);
+    page += R"("LAST":0});</script>)";
     while (page.size() < kScriptBytes) {
         page += "<script>(function(){var a=[";
         for (int i = 0; i < 200; ++i) page += std::to_string(random() % 100000) + ",";
@@ -84,6 +106,7 @@ void BM_Quillane_ListingPage(benchmark::State& state)
         benchmark::DoNotOptimize(listing);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
+    state.counters["page_bytes"] = static_cast<double>(page.size());
 }
 BENCHMARK(BM_Quillane_ListingPage)->Unit(benchmark::kMillisecond);
 

@@ -7,32 +7,49 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace quillane {
 
 namespace {
 
-// ordered_json keeps each object's members in the order of the text, so that
-// "document order" holds inside objects as it does inside arrays.
-using Json = nlohmann::ordered_json;
+// Objects keep their members sorted by name (ordered_json, which keeps the
+// text's order, parses a listing three to four times slower). Lists are
+// arrays, whose order is the text's; the members of one object hold one list
+// at most on the pages seen.
+using Json = nlohmann::json;
 
 constexpr int kMaxDepth = 256;
 
 [[noreturn]] void Fail(std::string_view utf8) { throw Exception(Utf8ToString(utf8)); }
 
+// The closing quote of the JSON string that opens at `open`: the first quote
+// after an even run of backslashes, found with memchr (strings are most of a
+// listing's bytes). npos when the text ends first.
+std::size_t StringEnd(std::string_view text, std::size_t open)
+{
+    for (std::size_t from = open + 1;;) {
+        const void* quote = std::memchr(text.data() + from, '"', text.size() - from);
+        if (!quote) return std::string_view::npos;
+        const std::size_t at = static_cast<const char*>(quote) - text.data();
+        std::size_t backslashes = 0;
+        while (at - backslashes > open + 1 && text[at - backslashes - 1] == '\\') ++backslashes;
+        if (backslashes % 2 == 0) return at;
+        from = at + 1;
+    }
+}
+
 // The end (one past the closing brace) of the object that opens at `open`, a
-// "{": braces and brackets counted outside double-quoted strings, whose
-// backslash escapes are stepped over. npos when the text ends first.
+// "{": braces and brackets counted outside double-quoted strings. npos when
+// the text ends first.
 std::size_t ObjectEnd(std::string_view text, std::size_t open)
 {
     std::size_t depth = 0;
     for (std::size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
-            if (i >= text.size()) return std::string_view::npos;
+            if ((i = StringEnd(text, i)) == std::string_view::npos) return i;
         } else if (c == '{' || c == '[') {
             ++depth;
         } else if (c == '}' || c == ']') {
@@ -355,6 +372,36 @@ void ReadIdentity(const Json& data, ListingPage& page)
     if (IsIdText(id, 2, 64)) page.playlistId = std::move(id);
 }
 
+// The JSON value of the member `key` of a block, as text: an object or a
+// string; empty when the block has no such member. A quoted name followed by
+// ":" is a member's name wherever it stands, as no JSON string holds a bare
+// quote.
+std::string_view MemberText(std::string_view block, std::string_view key)
+{
+    const std::string name = "\"" + std::string(key) + "\"";
+    for (std::size_t at = block.find(name); at != std::string_view::npos; at = block.find(name, at + 1)) {
+        std::size_t i = SkipSpaces(block, at + name.size());
+        if (i >= block.size() || block[i] != ':') continue;
+        i = SkipSpaces(block, i + 1);
+        if (i >= block.size()) return {};
+        const std::size_t end = block[i] == '{'   ? ObjectEnd(block, i)
+                                : block[i] == '"' ? StringEnd(block, i) + 1
+                                                  : std::string_view::npos;
+        if (end == std::string_view::npos || end == 0) return {};
+        return block.substr(i, end - i);
+    }
+    return {};
+}
+
+std::string StringOfText(std::string_view text)
+{
+    if (text.empty()) return {};
+    const Json value = Json::parse(text.begin(), text.end(), nullptr, false);
+    return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+// The configuration blocks hold hundreds of kilobytes of settings (and some
+// are JavaScript rather than JSON); only the client's members are parsed.
 ListingClient ClientOf(std::string_view page)
 {
     constexpr std::string_view kSet = "ytcfg.set(";
@@ -363,18 +410,21 @@ ListingClient ClientOf(std::string_view page)
         if (open >= page.size() || page[open] != '{') continue;
         const std::size_t end = ObjectEnd(page, open);
         if (end == std::string_view::npos) break;
-        const Json config = Json::parse(page.begin() + open, page.begin() + end, nullptr, false);
-        if (config.is_discarded()) continue;
+        const std::string_view block = page.substr(open, end - open);
         ListingClient client;
-        if (const Json* context = At(config, {"INNERTUBE_CONTEXT", "client"})) {
-            client.name = StringAt(*context, {"clientName"});
-            client.version = StringAt(*context, {"clientVersion"});
+        if (const std::string_view context = MemberText(block, "INNERTUBE_CONTEXT"); context.starts_with('{')) {
+            const Json config = Json::parse(context.begin(), context.end(), nullptr, false);
+            if (const Json* fields = Member(config, "client")) {
+                client.name = StringAt(*fields, {"clientName"});
+                client.version = StringAt(*fields, {"clientVersion"});
+            }
         }
-        if (client.name.empty() || client.version.empty()) {
-            client.name = StringAt(config, {"INNERTUBE_CLIENT_NAME"});
-            client.version = StringAt(config, {"INNERTUBE_CLIENT_VERSION"});
+        if (!IsClientField(client.name) || !IsClientField(client.version)) {
+            client.name = StringOfText(MemberText(block, "INNERTUBE_CLIENT_NAME"));
+            client.version = StringOfText(MemberText(block, "INNERTUBE_CLIENT_VERSION"));
         }
         if (IsClientField(client.name) && IsClientField(client.version)) return client;
+        at = end - 1;
     }
     return {};
 }

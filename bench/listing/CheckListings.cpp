@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -95,7 +97,20 @@ int Check(const std::filesystem::path& folder)
     if (alert != wantAlert) differ("error \"" + alert + "\" vs \"" + wantAlert + "\"");
     if (static_cast<int>(pages) != expected["pages"].get<int>()) differ("pages " + std::to_string(pages));
 
-    std::cout << folder.filename().string() << ": " << got.size() << " videos (" << same << " of " << want.size()
+    // The page's reading alone, median of five.
+    const std::string html = ReadAll(folder / "page.html");
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            ListingPage again = ReadListingPage(html);
+        } catch (const Exception&) {
+        }
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+
+    std::cout << folder.filename().string() << " (" << html.size() << " bytes, read in " << times[2] << " ms): " << got.size() << " videos (" << same << " of " << want.size()
               << " alike in id, title, kind, place), " << unavailable << " unavailable, " << pages
               << " pages (" << expected["pages"] << ")" << (beyond ? ", a token beyond the capture" : "") << ", title \"" << title << "\", playlist \"" << page.playlistId
               << "\", channel \"" << page.channelId << "\", handle \"" << page.handle << "\", client "

@@ -169,6 +169,16 @@ TEST(ReadListingPage, ReadsTheClientFromTheConfigurationInEitherForm)
     EXPECT_EQ(later.client.name, "WEB");
 }
 
+TEST(ReadListingPage, TakesTheClientFromItsMemberNotFromTextThatNamesIt)
+{
+    const ListingPage page = ReadListingPage(Page(
+        GridData(""),
+        R"({"NOTE":"INNERTUBE_CONTEXT","SAY":"\"INNERTUBE_CONTEXT\":{\"client\":{\"clientName\":\"EVIL\",\"clientVersion\":\"1\"}}",)"
+        R"("INNERTUBE_CONTEXT" : {"client":{"clientName":"WEB","clientVersion":"2.1"}}})"));
+    EXPECT_EQ(page.client.name, "WEB");
+    EXPECT_EQ(page.client.version, "2.1");
+}
+
 TEST(ReadListingPage, TakesNoClientWhoseFieldsCouldBreakOutOfTheRequest)
 {
     const ListingPage page = ReadListingPage(
