@@ -1,8 +1,11 @@
 #pragma once
 // The listing of a playlist or a channel tab: what its page and the answers to
 // its continuation requests say, read into plain data. Nothing here fetches;
-// a driver fetches the page, then POSTs ContinuationBody(...) to
-// ContinuationAddress(...) for each token a ListingState hands out.
+// a driver fetches the page (with the HTTP client's body ceiling, as every
+// page), then POSTs ContinuationBody(...) to ContinuationAddress(...) with
+// "Content-Type: application/json" for each token a ListingState hands out.
+// Titles and alert texts are the service's text, to be shown escaped; ids,
+// handles and client fields are checked here.
 
 #include "platform/Text.h"
 
