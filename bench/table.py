@@ -74,6 +74,13 @@ ratio_row("page cut in the bytes (2 Parse), 2 MB ISO-8859-1", pt["BM_Quillane_Pa
 ratio_row("page text + 2 Parse, 2 MB UTF-8", pt["BM_Quillane_PageText/latin1:0"], pt["BM_Floor_PageText/latin1:0"], "ms", 3.0)
 ratio_row("page text + 2 Parse, 2 MB ISO-8859-1", pt["BM_Quillane_PageText/latin1:1"], pt["BM_Floor_PageText/latin1:1"], "ms", 3.0)
 
+# A listing's page: a JSON parser over its 620 KB of data against a scan that
+# only finds the ids (no target: the reader keeps what the scan cannot tell).
+li = gbench("listing")
+lq, lf = li["BM_Quillane_ListingPage"], li["BM_Floor_ListingScan"]
+rows.append(("listing page read (ytInitialData, 100 videos), 1.2 MB, against a scan for its ids",
+             f"{lq[0]:.3g} ms ±{lq[1]:.0f}%", f"{lf[0]:.3g} ms ±{lf[1]:.0f}%", f"{lq[0] / lf[0]:.1f}x", "", ""))
+
 fn = gbench("filenaming")
 ratio_row("numbered name, image1..999 present", fn["BM_Quillane_NumberedName"], fn["BM_Floor_NumberedName"], "us", 1.5)
 

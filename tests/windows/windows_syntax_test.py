@@ -23,10 +23,10 @@ import subprocess
 import sys
 
 FOLDERS = ["platform", "retrieval", "settings", "cli"]
-# Entries of the include folders of libcurl, libjpeg and ICU, and the
-# configured Version.h of quillane-get; the Linux
+# Entries of the include folders of libcurl, libjpeg, ICU and nlohmann-json,
+# and the configured Version.h of quillane-get; the Linux
 # headers are portable enough for a syntax check.
-LIBRARY_HEADERS = ["curl", "unicode", "jpeglib.h", "jerror.h", "jmorecfg.h", "jconfig.h", "Version.h"]
+LIBRARY_HEADERS = ["curl", "unicode", "nlohmann", "jpeglib.h", "jerror.h", "jmorecfg.h", "jconfig.h", "Version.h"]
 FLAGS = ["-std=c++20", "-fsyntax-only", "-D_WIN32_WINNT=0x0601", "-DUNICODE", "-D_UNICODE",
          "-DNOMINMAX", "-DWIN32_LEAN_AND_MEAN",
          # platform/CMakeLists.txt gives CurlLibrary.cpp the oldest libcurl; any number compiles.
