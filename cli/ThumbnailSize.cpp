@@ -18,11 +18,13 @@ std::optional<ThumbnailSize> FindThumbnailSize(std::string_view name)
     return std::nullopt;
 }
 
-std::string ThumbnailLink(std::string_view host, std::string_view id, const ThumbnailSize& size, PictureFormat format)
+String ThumbnailLink(const String& host, std::string_view id, const ThumbnailSize& size, PictureFormat format)
 {
+    // The id and the file names are ASCII: each byte is its own UTF-16 unit.
+    const auto widened = [](std::string_view ascii) { return String(ascii.begin(), ascii.end()); };
     const bool webp = format == PictureFormat::Webp;
-    return "https://" + std::string(host) + (webp ? "/vi_webp/" : "/vi/") + std::string(id) + "/" + size.file +
-           (webp ? ".webp" : ".jpg");
+    return u"https://" + host + (webp ? u"/vi_webp/" : u"/vi/") + widened(id) + u"/" + widened(size.file) +
+           (webp ? u".webp" : u".jpg");
 }
 
 }  // namespace quillane

@@ -1,6 +1,8 @@
 #pragma once
 // The sizes the video service's picture host keeps of every video.
 
+#include "platform/Text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,6 @@ enum class PictureFormat { Jpeg, Webp };
 
 /// "https://" + host + "/vi/" + id + "/" + file + ".jpg", or for WebP
 /// "https://" + host + "/vi_webp/" + id + "/" + file + ".webp".
-std::string ThumbnailLink(std::string_view host, std::string_view id, const ThumbnailSize& size, PictureFormat format);
+String ThumbnailLink(const String& host, std::string_view id, const ThumbnailSize& size, PictureFormat format);
 
 }  // namespace quillane
