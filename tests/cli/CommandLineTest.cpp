@@ -194,6 +194,65 @@ INSTANTIATE_TEST_SUITE_P(
                  .error = "--restrict-filenames needs -o"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedCombinations : public ::testing::TestWithParam<RefusedCase> {};
+
+// Options that do not go together are refused whatever their order, the
+// listing lifting none of the refusals but the format's, and of two refusals
+// the format's comes first, then the restriction's.
+TEST_P(RefusedCombinations, AreRefusedWithTheirTexts)
+{
+    CommandLine parsed;
+    EXPECT_EQ(ParseCommandLine(GetParam().args, parsed), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedCombinations,
+    ::testing::Values(
+        RefusedCase{"WebpWithATemplateButNoSize", {"-o", "%(id)s.%(ext)s", "--format", "webp", "a"},
+                    "--format webp needs --size"},
+        RefusedCase{"WebpBeforeRestrict", {"--restrict-filenames", "--format=webp", "a"}, "--format webp needs --size"},
+        RefusedCase{"RestrictWithTitleName", {"--title-name", "--restrict-filenames", "a"},
+                    "--restrict-filenames needs -o"},
+        RefusedCase{"TitleNameBeforeTheTemplate", {"--title-name", "a", "-o", "%(title)s.jpg", "--restrict-filenames"},
+                    "-o names the file: leave out --title-name (use %(title)s)"},
+        RefusedCase{"ListingWithRestrict", {"--list-thumbnails", "--restrict-filenames", "a"},
+                    "--restrict-filenames needs -o"},
+        RefusedCase{"ListingWithTitleNameAndTemplate", {"--list-thumbnails", "--title-name", "-o", "%(id)s.jpg", "a"},
+                    "-o names the file: leave out --title-name (use %(title)s)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The format is the picture's where a size is, the listing's with
+// --list-thumbnails, and jpg, the og:image's own, asks for nothing.
+TEST(RunSettingsFromOptions, TheFormatGoesWithTheSizeOrTheListing)
+{
+    CommandLine best;
+    ASSERT_EQ(ParseCommandLine({"--format", "webp", "--size", "best", "a"}, best), std::nullopt);
+    const auto* picture = std::get_if<BestPicture>(&std::get<SaveMode>(best.run.mode).picture);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->format, PictureFormat::Webp);
+
+    CommandLine og;
+    ASSERT_EQ(ParseCommandLine({"--format", "jpg", "a"}, og), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<OgPicture>(std::get<SaveMode>(og.run.mode).picture));
+
+    // The listing tells every size: the size asked for and the naming have no
+    // place in it, the format has.
+    CommandLine list;
+    ASSERT_EQ(ParseCommandLine({"--list-thumbnails", "--size", "sd", "--title-name", "--format", "webp", "a"}, list),
+              std::nullopt);
+    const auto* listing = std::get_if<ListMode>(&list.run.mode);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->format, PictureFormat::Webp);
+}
+
 // Every option the usage text names stands at the start of its own line, so
 // that the manual page and the shell's completion can be made from it.
 TEST(UsageText, NamesEachOptionAtTheStartOfALine)

@@ -365,5 +365,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"AMissingSizeOnAPageWithoutOgImage", "<html>consent</html>", "hq", "HTTP/1.1 404 Not Found"}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
+
+// What a plan tries follows the mode and the picture alone: the listing every
+// size in its format and no page, whatever the host's name.
+TEST(LinkPlans, TheListingTriesEverySizeInItsFormatWithoutThePage)
+{
+    RunSettings settings;
+    settings.mode = ListMode{PictureFormat::Webp};
+    const LinkPlan plan = PlanLink(kId, settings, u"pictures.example:8443");
+    EXPECT_EQ(plan.failure, std::nullopt);
+    EXPECT_FALSE(plan.readPage);
+    EXPECT_EQ(plan.page, std::nullopt);
+    ASSERT_EQ(plan.pictures.size(), ThumbnailSizes().size());
+    EXPECT_EQ(plan.pictures.front(), u"https://pictures.example:8443/vi_webp/" + Utf8ToString(kId) + u"/maxresdefault.webp");
+    EXPECT_EQ(plan.pictures.back(), u"https://pictures.example:8443/vi_webp/" + Utf8ToString(kId) + u"/default.webp");
+    EXPECT_EQ(plan.extension, u".webp");
+
+    // One size with the window's title name reads the page for the title.
+    settings.mode = SaveMode{.picture = SizePicture{*FindThumbnailSize("mq")}, .naming = TitleNames{}};
+    const LinkPlan titled = PlanLink(kId, settings, u"i.ytimg.com");
+    EXPECT_TRUE(titled.readPage);
+    EXPECT_EQ(titled.page, "https://www.youtube.com/watch?v=" + std::string(kId));
+    EXPECT_EQ(titled.pictures, std::vector<String>{u"https://i.ytimg.com/vi/" + Utf8ToString(kId) + u"/mqdefault.jpg"});
+    EXPECT_EQ(titled.extension, u".jpg");
+}
+
 }  // namespace
 }  // namespace quillane
