@@ -72,10 +72,10 @@ std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureL
     return size ? size->name : "og";
 }
 
-std::string SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink)
+String SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink)
 {
     const ThumbnailSize* size = SizeOf(plan, pictureLink);
-    return size ? size->file : "og";
+    return size ? FileNameText(*size) : u"og";
 }
 
 }  // namespace quillane

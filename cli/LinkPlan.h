@@ -44,6 +44,6 @@ LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const St
 std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink);
 /// The host's file name of that size without its extension
 /// ("maxresdefault"), "og" for the page's og:image.
-std::string SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink);
+String SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink);
 
 }  // namespace quillane

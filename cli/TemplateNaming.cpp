@@ -12,7 +12,7 @@ std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan,
 {
     return [&plan, &output, &services](const PictureToName& picture) {
         const String id = plan.id ? Utf8ToString(*plan.id) : String();
-        const String size = Utf8ToString(SizeFileName(plan, String(picture.pictureLink)));
+        const String size = SizeFileName(plan, String(picture.pictureLink));
         const String ext = Utf8ToString(PictureExtension(picture.picture));
         const String path = output.output.Path({picture.title, id, size, ext}, output.restrictFilenames,
                                                   picture.folder,

@@ -18,13 +18,18 @@ std::optional<ThumbnailSize> FindThumbnailSize(std::string_view name)
     return std::nullopt;
 }
 
+String FileNameText(const ThumbnailSize& size)
+{
+    const std::string_view file = size.file;
+    return String(file.begin(), file.end());
+}
+
 String ThumbnailLink(const String& host, std::string_view id, const ThumbnailSize& size, PictureFormat format)
 {
-    // The id and the file names are ASCII: each byte is its own UTF-16 unit.
-    const auto widened = [](std::string_view ascii) { return String(ascii.begin(), ascii.end()); };
+    // A video id is ASCII (VideoLink.h): each byte is its own UTF-16 unit.
     const bool webp = format == PictureFormat::Webp;
-    return u"https://" + host + (webp ? u"/vi_webp/" : u"/vi/") + widened(id) + u"/" + widened(size.file) +
-           (webp ? u".webp" : u".jpg");
+    return u"https://" + host + (webp ? u"/vi_webp/" : u"/vi/") + String(id.begin(), id.end()) + u"/" +
+           FileNameText(size) + (webp ? u".webp" : u".jpg");
 }
 
 }  // namespace quillane

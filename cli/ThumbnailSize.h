@@ -24,6 +24,9 @@ const std::vector<ThumbnailSize>& ThumbnailSizes();
 /// The size of that --size name; nothing for another name ("best" included).
 std::optional<ThumbnailSize> FindThumbnailSize(std::string_view name);
 
+/// size.file as text; the host's file names are ASCII.
+String FileNameText(const ThumbnailSize& size);
+
 enum class PictureFormat { Jpeg, Webp };
 
 /// "https://" + host + "/vi/" + id + "/" + file + ".jpg", or for WebP
