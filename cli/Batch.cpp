@@ -35,12 +35,13 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
         const bool json = settings.shape.json;
         if (plan.failure)
             return Failure(link, *plan.failure, json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
-        // Held to the end of the link's run: a later link of the video waits for it.
+        // A listing saves nothing: only a save is skipped or recorded.
         const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+        // Held to the end of the link's run: a later link of the video waits for it.
         DownloadArchive::Claim claim;
         if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id)))
             return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
-                                  : "Skipped: youtube " + *plan.id + " is in the archive\n",
+                         : "Skipped: youtube " + *plan.id + " is in the archive\n",
                     std::string()};
         LinkServices services(platform, ledger, job, index, link, settings.network, printer);
         if (!save) return ListSizes(plan, json, services);

@@ -129,9 +129,10 @@ ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& service
             PictureFetch picture(services, stages);
             stages.Caption("obtaining file name");
             std::optional<ClaimedName> name;
+            const bool titleName = std::holds_alternative<TitleNames>(save.naming);
             if (!fileName)
                 name.emplace(ClaimWindowName(
-                    services, {page.title, std::holds_alternative<TitleNames>(save.naming), save.downloads, downloadsFolder, plan.extension}));
+                    services, {page.title, titleName, save.downloads, downloadsFolder, plan.extension}));
             stages.Caption("Attempting Download");
             PictureAnswer answer = picture.Fetch(pictures);
             if (save.showLink && !showLinkNow) stages.ThumbnailLink(answer.link);
