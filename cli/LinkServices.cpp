@@ -40,7 +40,7 @@ std::unique_ptr<HttpClient> LinkServices::NewPictureClient()
     return Client([](HttpSettings& settings) {
         settings.maxBodyBytes = std::min(settings.maxBodyBytes, kMaxPictureBytes);
         settings.tooLargeText =
-            u"the picture is larger than " + Utf8ToString(std::to_string(kMaxPictureBytes >> 20)) + u" MiB";
+            u"the picture is larger than " + IntToStr(kMaxPictureBytes >> 20) + u" MiB";
     });
 }
 

@@ -11,9 +11,10 @@ std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan,
                                                            LinkServices& services)
 {
     return [&plan, &output, &services](const PictureToName& picture) {
-        const String id = plan.id ? Utf8ToString(*plan.id) : String();
+        // The id and the kind are ASCII (VideoLink.h, PictureHeader.h).
+        const String id = plan.id ? AsciiToString(*plan.id) : String();
         const String size = SizeFileName(plan, String(picture.pictureLink));
-        const String ext = Utf8ToString(PictureExtension(picture.picture));
+        const String ext = AsciiToString(PictureExtension(picture.picture));
         const String path = output.output.Path({picture.title, id, size, ext}, output.restrictFilenames,
                                                   picture.folder,
                                                   [&services](const String& folder) { return services.FolderNameLimit(folder); });

@@ -20,15 +20,14 @@ std::optional<ThumbnailSize> FindThumbnailSize(std::string_view name)
 
 String FileNameText(const ThumbnailSize& size)
 {
-    const std::string_view file = size.file;
-    return String(file.begin(), file.end());
+    return AsciiToString(size.file);
 }
 
 String ThumbnailLink(const String& host, std::string_view id, const ThumbnailSize& size, PictureFormat format)
 {
     // A video id is ASCII (VideoLink.h): each byte is its own UTF-16 unit.
     const bool webp = format == PictureFormat::Webp;
-    return u"https://" + host + (webp ? u"/vi_webp/" : u"/vi/") + String(id.begin(), id.end()) + u"/" +
+    return u"https://" + host + (webp ? u"/vi_webp/" : u"/vi/") + AsciiToString(id) + u"/" +
            FileNameText(size) + (webp ? u".webp" : u".jpg");
 }
 
