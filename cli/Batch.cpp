@@ -18,10 +18,10 @@
 
 namespace quillane {
 
-int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& settings, Services& platform,
+int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err)
 {
-    const size_t jobs = std::min<size_t>(std::max(settings.jobs, 1), std::max<size_t>(links.size(), 1));
+    const size_t jobs = std::min<size_t>(std::max(settings.shape.jobs, 1), std::max<size_t>(links.size(), 1));
     SaveLedger ledger;
     // An interrupted run leaves no empty file of a claimed name behind.
     const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
@@ -31,18 +31,21 @@ int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& s
 
     const auto runOne = [&](size_t index, Job& job) -> LinkReport {
         const std::string& link = links[index];
-        const LinkPlan plan = PlanLink(link, settings, StringToUtf8(platform.ThumbnailHost()));
+        const LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
+        const bool json = settings.shape.json;
         if (plan.failure)
-            return Failure(link, *plan.failure, settings.json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
+            return Failure(link, *plan.failure, json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
+        // A listing saves nothing: only a save is skipped or recorded.
+        const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
         // Held to the end of the link's run: a later link of the video waits for it.
         DownloadArchive::Claim claim;
-        if (settings.archive && plan.id && !settings.listThumbnails && !(claim = settings.archive->ClaimSave(*plan.id)))
-            return {settings.json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
-                                  : "Skipped: youtube " + *plan.id + " is in the archive\n",
+        if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id)))
+            return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
+                         : "Skipped: youtube " + *plan.id + " is in the archive\n",
                     std::string()};
-        LinkServices services(platform, ledger, job, index, link, settings, printer);
-        if (settings.listThumbnails) return ListSizes(plan, settings.json, services);
-        return SaveLink(plan, settings, services, jobs == 1 ? out : nullptr, err);
+        LinkServices services(platform, ledger, job, index, link, settings.network, printer);
+        if (!save) return ListSizes(plan, json, services);
+        return SaveLink(plan, *save, settings.shape, services, jobs == 1 ? out : nullptr, err);
     };
     const auto work = [&] {
         Job job;

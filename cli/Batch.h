@@ -14,7 +14,7 @@ namespace quillane {
 
 /// Runs the Download command for each link and returns how many failed; a
 /// failure never stops the others. The page a link fetches is its video's
-/// watch page, or the link as given (BatchSettings::exactLink); with a size,
+/// watch page, or the link as given (NetworkSettings::exactLink); with a size,
 /// only when the title is needed. A link whose video the archive holds, or
 /// an earlier link of the run saved (DownloadArchive::ClaimSave), is skipped
 /// ("Skipped: youtube ID is in the archive" on `out`, a success). A video
@@ -35,7 +35,7 @@ namespace quillane {
 /// its clients are the platform's (Services::NewHttpClientWith) over the
 /// job's connection cache, a picture's held to kMaxPictureBytes
 /// (LinkServices.h).
-int SaveThumbnails(const std::vector<std::string>& links, const BatchSettings& settings, Services& platform,
+int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err);
 
 }  // namespace quillane

@@ -56,15 +56,8 @@ std::optional<std::chrono::milliseconds> Seconds(const std::string& value, int h
     return std::chrono::milliseconds(ms);
 }
 
-template <bool BatchSettings::*field>
-std::optional<std::string> SetRun(const std::string&, CommandLine& out)
-{
-    out.run.*field = true;
-    return std::nullopt;
-}
-
-template <bool CommandLine::*field>
-std::optional<std::string> Set(const std::string&, CommandLine& out)
+template <bool OptionValues::*field>
+std::optional<std::string> Set(const std::string&, OptionValues& out)
 {
     out.*field = true;
     return std::nullopt;
@@ -80,43 +73,43 @@ std::vector<std::string> SizeNames()
 
 constexpr OptionRow kRows[] = {
     {.shortName = "-a", .longName = "--batch-file", .valueName = "FILE", .missing = "a file",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          out.sources.push_back({LinkSource::Kind::BatchFile, value});
          return std::nullopt;
      },
      .help = "take links from FILE, one a line ('-': standard input)", .hint = ValueHint::File},
     {.shortName = "-j", .longName = "--jobs", .valueName = "N", .missing = "a number",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          const auto jobs = Number(value, 1, kMaxJobs);
          if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-         out.run.jobs = *jobs;
+         out.jobs = *jobs;
          return std::nullopt;
      },
      .help = "save up to N links at once (1 to 64, default 1)"},
-    {.longName = "--json", .take = SetRun<&BatchSettings::json>,
+    {.longName = "--json", .take = Set<&OptionValues::json>,
      .help = "print one JSON object per link instead of the text lines"},
-    {.longName = "--title-name", .take = SetRun<&BatchSettings::titleName>,
+    {.longName = "--title-name", .take = Set<&OptionValues::titleName>,
      .help = "name the file after the video title (default: image<N>.jpg)"},
-    {.longName = "--downloads", .take = SetRun<&BatchSettings::downloads>,
+    {.longName = "--downloads", .take = Set<&OptionValues::downloads>,
      .help = "save into your Downloads folder (default: the current folder)"},
-    {.longName = "--show-link", .take = SetRun<&BatchSettings::showLink>,
+    {.longName = "--show-link", .take = Set<&OptionValues::showLink>,
      .help = "print the thumbnail link of each video"},
     {.longName = "--ca-file", .valueName = "FILE", .missing = "a file",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          out.caFile = value;
          return std::nullopt;
      },
      .help = "trust the certificate authorities in FILE (PEM) instead of the system's", .hint = ValueHint::File},
-    {.longName = "--exact-link", .take = SetRun<&BatchSettings::exactLink>,
+    {.longName = "--exact-link", .take = Set<&OptionValues::exactLink>,
      .help = "fetch each link as given, not the watch page of the video it names"},
     {.longName = "--page-host", .valueName = "HOST[:PORT]", .missing = "a host",
-     .take = [](const std::string& value, CommandLine& out) { return TakeHost("--page-host", value, out.run.pageHost); },
+     .take = [](const std::string& value, OptionValues& out) { return TakeHost("--page-host", value, out.pageHost); },
      .help = "fetch watch pages from HOST (default www.youtube.com)"},
     {.longName = "--size", .valueName = "NAME", .missing = "a name",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          if (value != "best" && !FindThumbnailSize(value))
              return "--size takes maxres, sd, hq, mq, default or best, not " + value;
-         out.run.size = value;
+         out.size = value;
          return std::nullopt;
      },
      .help = "save the picture host's size NAME instead of the page's og:image:\n"
@@ -124,39 +117,39 @@ constexpr OptionRow kRows[] = {
              "default (120x90), or best: the first of them that exists",
      .hint = ValueHint::Words, .words = SizeNames},
     {.longName = "--format", .valueName = "FORMAT", .missing = "jpg or webp",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
-         out.run.webp = value == "webp";
+         out.webp = value == "webp";
          return std::nullopt;
      },
      .help = "jpg (default) or webp: the host's pictures of that kind", .hint = ValueHint::Words,
      .words = [] { return std::vector<std::string>{"jpg", "webp"}; }},
-    {.longName = "--list-thumbnails", .take = SetRun<&BatchSettings::listThumbnails>,
+    {.longName = "--list-thumbnails", .take = Set<&OptionValues::listThumbnails>,
      .help = "tell each size of each video, with its status, bytes and pixels; save nothing"},
     {.longName = "--thumbnail-host", .valueName = "HOST[:PORT]", .missing = "a host",
-     .take = [](const std::string& value, CommandLine& out) {
+     .take = [](const std::string& value, OptionValues& out) {
          return TakeHost("--thumbnail-host", value, out.thumbnailHost);
      },
      .help = "fetch the sizes from HOST (default i.ytimg.com)"},
     {.longName = "--retries", .valueName = "N", .missing = "a number",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          const auto retries = Number(value, 0, 100);
          if (!retries) return "--retries takes a number from 0 to 100, not " + value;
-         out.run.retries = *retries;
+         out.retries = *retries;
          return std::nullopt;
      },
      .help = "try a request again up to N times (0 to 100, default 3) when it\n"
              "may pass: refused, reset or cut short, or 429, 500, 502, 503, 504"},
     {.longName = "--sleep-requests", .valueName = "SECONDS", .missing = "a number of seconds",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          const auto wait = Seconds(value, 3600);
          if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
-         out.run.sleepRequests = *wait;
+         out.sleepRequests = *wait;
          return std::nullopt;
      },
      .help = "wait this long between the requests of one job"},
     {.longName = "--download-archive", .valueName = "FILE", .missing = "a file",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          out.downloadArchive = value;
          return std::nullopt;
      },
@@ -164,19 +157,19 @@ constexpr OptionRow kRows[] = {
              "of each video saved",
      .hint = ValueHint::File},
     {.shortName = "-o", .longName = "--output", .valueName = "TEMPLATE", .missing = "a template",
-     .take = [](const std::string& value, CommandLine& out) -> std::optional<std::string> {
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          OutputTemplate output;
          if (auto error = OutputTemplate::Read(value, output)) return error;
-         out.run.output = std::move(output);
+         out.output = std::move(output);
          return std::nullopt;
      },
      .help = "save each picture to TEMPLATE, a path with the fields %(title)s,\n"
              "%(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
              "png or bin, from the picture itself) and %% for %"},
-    {.longName = "--restrict-filenames", .take = SetRun<&BatchSettings::restrictFilenames>,
+    {.longName = "--restrict-filenames", .take = Set<&OptionValues::restrictFilenames>,
      .help = "put only ASCII letters, digits, '-', '_' and '.' of titles in names"},
-    {.shortName = "-h", .longName = "--help", .take = Set<&CommandLine::help>, .help = "show this text"},
-    {.longName = "--version", .take = Set<&CommandLine::version>, .help = "show the version"},
+    {.shortName = "-h", .longName = "--help", .take = Set<&OptionValues::help>, .help = "show this text"},
+    {.longName = "--version", .take = Set<&OptionValues::version>, .help = "show the version"},
 };
 
 bool IsNamed(const OptionRow& row, const std::string& a)
@@ -255,13 +248,68 @@ std::string QuotedWordList(const std::vector<std::string>& words, std::size_t co
 
 std::span<const OptionRow> OptionRows() { return kRows; }
 
+namespace {
+
+PictureFormat FormatOf(const OptionValues& values)
+{
+    return values.webp ? PictureFormat::Webp : PictureFormat::Jpeg;
+}
+
+Picture PictureOf(const OptionValues& values)
+{
+    if (values.size.empty()) return OgPicture{};
+    if (values.size == "best") return BestPicture{FormatOf(values)};
+    return SizePicture{*FindThumbnailSize(values.size), FormatOf(values)};
+}
+
+Naming NamingOf(const OptionValues& values)
+{
+    if (values.output) return TemplateNames{*values.output, values.restrictFilenames};
+    if (values.titleName) return TitleNames{};
+    return NumberedNames{};
+}
+
+// The options that do not go together refused, the rest made into the run's
+// settings.
+std::optional<std::string> Settle(const OptionValues& values, CommandLine& out)
+{
+    out.sources = values.sources;
+    out.caFile = values.caFile;
+    out.thumbnailHost = Utf8ToString(values.thumbnailHost);
+    out.downloadArchive = values.downloadArchive;
+    out.help = values.help;
+    out.version = values.version;
+    if (out.help || out.version) return std::nullopt;
+    if (out.sources.empty()) return kNoLinkGiven;
+    if (values.webp && values.size.empty() && !values.listThumbnails) return "--format webp needs --size";
+    if (values.restrictFilenames && !values.output) return "--restrict-filenames needs -o";
+    if (values.titleName && values.output) return "-o names the file: leave out --title-name (use %(title)s)";
+
+    if (values.listThumbnails)
+        out.run.mode = ListMode{FormatOf(values)};
+    else
+        out.run.mode = SaveMode{.picture = PictureOf(values), .naming = NamingOf(values), .downloads = values.downloads,
+                                .showLink = values.showLink};
+    NetworkSettings& network = out.run.network;
+    network.exactLink = values.exactLink;
+    network.pageHost = values.pageHost;
+    network.retries = values.retries;
+    network.sleepRequests = values.sleepRequests;
+    out.run.shape.json = values.json;
+    out.run.shape.jobs = values.jobs;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args, CommandLine& out)
 {
+    OptionValues values;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-            out.sources.push_back({LinkSource::Kind::Link, a});
+            values.sources.push_back({LinkSource::Kind::Link, a});
             continue;
         }
         if (a == "--") {
@@ -279,14 +327,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         }
         if (!row) return "unknown option " + a;
         if (value && value->empty()) return std::string(row->longName) + " needs " + row->missing;
-        if (auto error = row->take(value.value_or(""), out)) return error;
+        if (auto error = row->take(value.value_or(""), values)) return error;
     }
-    if (out.help || out.version) return std::nullopt;
-    if (out.sources.empty()) return kNoLinkGiven;
-    if (out.run.webp && out.run.size.empty() && !out.run.listThumbnails) return "--format webp needs --size";
-    if (out.run.restrictFilenames && !out.run.output) return "--restrict-filenames needs -o";
-    if (out.run.titleName && out.run.output) return "-o names the file: leave out --title-name (use %(title)s)";
-    return std::nullopt;
+    return Settle(values, out);
 }
 
 std::string UsageText()

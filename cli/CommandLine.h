@@ -4,6 +4,10 @@
 #include "LinkList.h"
 #include "RunSettings.h"
 
+#include "platform/Text.h"
+
+#include <chrono>
+
 #include <optional>
 #include <span>
 #include <string>
@@ -16,10 +20,35 @@ struct CommandLine {
     /// How the links run: every option of the run but the archive (opened
     /// from downloadArchive), the progress bar and the wait, which the
     /// program sets itself.
-    BatchSettings run;
+    RunSettings run;
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
-    std::string thumbnailHost = "i.ytimg.com"; // --thumbnail-host HOST[:PORT]: where the sizes are fetched
+    String thumbnailHost = u"i.ytimg.com"; // --thumbnail-host HOST[:PORT]: where the sizes are fetched
     std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
+    bool help = false;
+    bool version = false;
+};
+
+/// The options as the rows write them, each on its own, before they are
+/// checked together and made into a CommandLine.
+struct OptionValues {
+    std::vector<LinkSource> sources;
+    bool titleName = false;
+    bool downloads = false;
+    bool showLink = false;
+    bool json = false;
+    int jobs = 1;
+    bool exactLink = false;
+    std::string pageHost = "www.youtube.com";
+    std::string size;  // a name of ThumbnailSize.h, "best", or empty: og:image
+    bool webp = false;
+    bool listThumbnails = false;
+    int retries = 3;
+    std::chrono::milliseconds sleepRequests{0};
+    std::optional<OutputTemplate> output;
+    bool restrictFilenames = false;
+    std::string caFile;
+    std::string thumbnailHost = "i.ytimg.com";
+    std::string downloadArchive;
     bool help = false;
     bool version = false;
 };
@@ -59,7 +88,7 @@ struct OptionRow {
     const char* missing = nullptr;    // with a value: what it is, in the error when it is missing ("a file")
     /// Sets the option in out: from its value, or from "" for an option
     /// without one. Returns the error text of a bad value.
-    std::optional<std::string> (*take)(const std::string& value, CommandLine& out) = nullptr;
+    std::optional<std::string> (*take)(const std::string& value, OptionValues& out) = nullptr;
     const char* help = "";  // its --help text; each "\n" starts a line under the one before
     ValueHint hint = ValueHint::Nothing;
     /// With ValueHint::Words: the values the completion offers.

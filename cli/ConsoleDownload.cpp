@@ -100,7 +100,7 @@ std::string FailureText(std::exception_ptr failure, const DownloadOutcome& soFar
 
 }  // namespace
 
-ConsoleRun RunLink(const LinkPlan& plan, const BatchSettings& settings, Services& services,
+ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& services,
                    const std::function<String(const PictureToName&)>& fileName, ConsoleStyle style, std::FILE* out,
                    std::FILE* err)
 {
@@ -118,23 +118,24 @@ ConsoleRun RunLink(const LinkPlan& plan, const BatchSettings& settings, Services
         const std::vector<String> pictures = ChoosePictures(page, plan.pictures);
         outcome.thumbnailLink = pictures.front();
         // Of several pictures to try, the one that answers is told, once it has.
-        const bool showLinkNow = settings.showLink && pictures.size() == 1;
+        const bool showLinkNow = save.showLink && pictures.size() == 1;
         if (showLinkNow) stages.ThumbnailLink(pictures.front());
 
         const String downloadsFolder = DownloadsFolderPath(services.UserName());
-        const String folder = settings.downloads ? downloadsFolder : String();
+        const String folder = save.downloads ? downloadsFolder : String();
         std::optional<Bytes> saved;
         String file;
         {
             PictureFetch picture(services, stages);
             stages.Caption("obtaining file name");
             std::optional<ClaimedName> name;
+            const bool titleName = std::holds_alternative<TitleNames>(save.naming);
             if (!fileName)
                 name.emplace(ClaimWindowName(
-                    services, {page.title, settings.titleName, settings.downloads, downloadsFolder, plan.extension}));
+                    services, {page.title, titleName, save.downloads, downloadsFolder, plan.extension}));
             stages.Caption("Attempting Download");
             PictureAnswer answer = picture.Fetch(pictures);
-            if (settings.showLink && !showLinkNow) stages.ThumbnailLink(answer.link);
+            if (save.showLink && !showLinkNow) stages.ThumbnailLink(answer.link);
             if (fileName)
                 name.emplace(
                     ClaimName(services, [&] { return fileName({page.title, answer.link, answer.bytes, folder}); }));

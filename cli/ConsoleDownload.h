@@ -45,7 +45,7 @@ struct ConsoleRun {
     std::string heldLines;
 };
 
-/// Runs the steps for `plan` with the options of `settings` (titleName,
+/// Runs the steps for `plan` with the options of `save` (its naming,
 /// downloads, showLink): "Currently: Attempting to acess link"; the page when
 /// the plan reads it; the thumbnail link when there is one picture to try;
 /// the Downloads folder's path (the account's name); the picture client;
@@ -58,7 +58,7 @@ struct ConsoleRun {
 /// first line "Currently: Stopped due to error". The lines go to `out` as they
 /// come, or with `out` null are kept in ConsoleRun::heldLines; the bar goes
 /// to `err`.
-ConsoleRun RunLink(const LinkPlan& plan, const BatchSettings& settings, Services& services,
+ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& services,
                    const std::function<String(const PictureToName&)>& fileName, ConsoleStyle style, std::FILE* out,
                    std::FILE* err);
 

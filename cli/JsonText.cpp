@@ -72,7 +72,7 @@ std::string JsonValue(bool value)
 JsonObject& JsonObject::Raw(std::string_view name, const std::string& value)
 {
     if (!m_fields.empty()) m_fields += ',';
-    m_fields += JsonString(Utf8ToString(std::string(name)));
+    m_fields += JsonString(AsciiToString(name));
     m_fields += ':';
     m_fields += value;
     return *this;

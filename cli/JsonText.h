@@ -43,7 +43,8 @@ std::string JsonValue(const std::optional<T>& value)
 /// space: {"name":value,...}.
 class JsonObject {
 public:
-    /// `value` is JSON text already (JsonValue, JsonArray, JsonObject::Text).
+    /// `value` is JSON text already (JsonValue, JsonArray, JsonObject::Text);
+    /// `name`, as every field's, is ASCII.
     JsonObject& Raw(std::string_view name, const std::string& value);
     template <typename T>
     JsonObject& Add(std::string_view name, const T& value)

@@ -16,7 +16,7 @@ constexpr std::size_t kRoom = LineReader::kMaxLine + 2 + kPiece;
 
 void LineReader::RaiseTooLong() const
 {
-    throw Exception(Utf8ToString("line " + std::to_string(m_line + 1) + " is longer than 64 KiB"));
+    throw Exception(u"line " + IntToStr(static_cast<std::int64_t>(m_line) + 1) + u" is longer than 64 KiB");
 }
 
 std::optional<std::string_view> LineReader::Next()

@@ -4,14 +4,39 @@
 
 namespace quillane {
 
-LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::string_view thumbnailHost)
+namespace {
+
+// The sizes a run tries and their format; none for the page's og:image.
+struct SizesToTry {
+    std::vector<ThumbnailSize> sizes;
+    PictureFormat format = PictureFormat::Jpeg;
+};
+
+SizesToTry SizesOf(const RunMode& mode)
+{
+    struct Visit {
+        SizesToTry operator()(const ListMode& list) const { return {ThumbnailSizes(), list.format}; }
+        SizesToTry operator()(const SaveMode& save) const { return std::visit(*this, save.picture); }
+        SizesToTry operator()(const OgPicture&) const { return {}; }
+        SizesToTry operator()(const SizePicture& one) const { return {{one.size}, one.format}; }
+        SizesToTry operator()(const BestPicture& best) const { return {ThumbnailSizes(), best.format}; }
+    };
+    return std::visit(Visit{}, mode);
+}
+
+}  // namespace
+
+LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost)
 {
     LinkPlan plan;
     plan.link = link;
     plan.id = VideoIdOfLink(link);
-    plan.page = plan.id && !settings.exactLink ? WatchPageLink(settings.pageHost, *plan.id) : link;
-    const bool sized = !settings.size.empty() || settings.listThumbnails;
-    const bool namesId = settings.output && settings.output->NamesId() && !settings.listThumbnails;
+    plan.page = plan.id && !settings.network.exactLink ? WatchPageLink(settings.network.pageHost, *plan.id) : link;
+    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+    const TemplateNames* output = save ? std::get_if<TemplateNames>(&save->naming) : nullptr;
+    SizesToTry tried = SizesOf(settings.mode);
+    const bool sized = !tried.sizes.empty();
+    const bool namesId = output && output->output.NamesId();
     if (!plan.id && (sized || namesId)) {
         plan.failure = "no video id in the link";
         plan.page.reset();
@@ -19,16 +44,13 @@ LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::s
     }
     if (!sized) return plan;
 
-    if (settings.listThumbnails || settings.size == "best")
-        plan.sizes = ThumbnailSizes();
-    else
-        plan.sizes = {*FindThumbnailSize(settings.size)};
-    const PictureFormat format = settings.webp ? PictureFormat::Webp : PictureFormat::Jpeg;
+    plan.sizes = std::move(tried.sizes);
     for (const ThumbnailSize& size : plan.sizes)
-        plan.pictures.push_back(Utf8ToString(ThumbnailLink(thumbnailHost, *plan.id, size, format)));
-    plan.extension = settings.webp ? u".webp" : u".jpg";
-    const bool titled = settings.titleName || (settings.output && settings.output->NamesTitle());
-    plan.readPage = titled && !settings.listThumbnails;
+        plan.pictures.push_back(ThumbnailLink(thumbnailHost, *plan.id, size, tried.format));
+    plan.extension = tried.format == PictureFormat::Webp ? u".webp" : u".jpg";
+    const bool titled =
+        save && (std::holds_alternative<TitleNames>(save->naming) || (output && output->output.NamesTitle()));
+    plan.readPage = titled;
     if (!plan.readPage) plan.page.reset();
     return plan;
 }
@@ -50,10 +72,10 @@ std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureL
     return size ? size->name : "og";
 }
 
-std::string SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink)
+String SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink)
 {
     const ThumbnailSize* size = SizeOf(plan, pictureLink);
-    return size ? size->file : "og";
+    return size ? FileNameText(*size) : u"og";
 }
 
 }  // namespace quillane

@@ -37,13 +37,13 @@ struct LinkPlan {
 /// (the title name, or an output template's %(title)s); with the listing, the
 /// sizes alone. A failure for a link without an id when it needs one: for a
 /// size, the listing, or a template's %(id)s.
-LinkPlan PlanLink(const std::string& link, const BatchSettings& settings, std::string_view thumbnailHost);
+LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost);
 
 /// The --size name of the picture a run saved or tried last, "og" for the
 /// page's og:image.
 std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink);
 /// The host's file name of that size without its extension
 /// ("maxresdefault"), "og" for the page's og:image.
-std::string SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink);
+String SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink);
 
 }  // namespace quillane

@@ -9,30 +9,31 @@
 
 namespace quillane {
 
-LinkReport SaveLink(const LinkPlan& plan, const BatchSettings& settings, LinkServices& services, std::FILE* streamTo,
-                    std::FILE* err)
+LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
+                    std::FILE* streamTo, std::FILE* err)
 {
+    const TemplateNames* output = std::get_if<TemplateNames>(&save.naming);
     const ConsoleRun run =
-        RunLink(plan, settings, services, settings.output ? TemplateNaming(plan, settings, services) : nullptr,
-                {.stageLines = !settings.json, .progressBar = streamTo && settings.progressBar}, streamTo, err);
+        RunLink(plan, save, services, output ? TemplateNaming(plan, *output, services) : nullptr,
+                {.stageLines = !shape.json, .progressBar = streamTo && shape.progressBar}, streamTo, err);
 
     const DownloadOutcome& outcome = run.outcome;
     std::string recordFailure;
-    if (run.succeeded && settings.archive && plan.id) {
+    if (run.succeeded && save.archive && plan.id) {
         try {
-            settings.archive->Record(*plan.id);
+            save.archive->Record(*plan.id);
         } catch (const std::exception& e) {
             recordFailure = e.what();
         }
     }
     const std::string file = outcome.file ? FullHostPath(*outcome.file) : std::string();
     std::string out = run.heldLines;
-    if (settings.json)
+    if (shape.json)
         out += LinkJson(plan, outcome, run.succeeded && recordFailure.empty(), file,
                         run.succeeded ? recordFailure : run.failure, services.Retries()) +
                "\n";
     else if (run.succeeded)
-        out += ResultText(file, settings.outputTerminal) + "\n";
+        out += ResultText(file, shape.outputTerminal) + "\n";
     if (!run.succeeded) return Failure(plan.link, run.failure, out);
     // Saved, but a later run would save it again.
     if (!recordFailure.empty()) return Failure(plan.link, recordFailure, out);

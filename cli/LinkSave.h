@@ -10,13 +10,13 @@
 
 namespace quillane {
 
-/// Runs the Download command for the plan (RunLink), with the template's
-/// names when settings.output is set, then records the video in the archive
+/// Runs the Download command for the plan (RunLink), with the names of
+/// `save`'s template when it has one, then records the video in the archive
 /// once it is saved. Reports the held status lines (none with `streamTo`,
 /// where they went as the run went), then the saved file's full path, or with
 /// json the link's object (LinkJson); a failed run, or a save the archive
 /// could not record, fails the link.
-LinkReport SaveLink(const LinkPlan& plan, const BatchSettings& settings, LinkServices& services, std::FILE* streamTo,
-                    std::FILE* err);
+LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
+                    std::FILE* streamTo, std::FILE* err);
 
 }  // namespace quillane

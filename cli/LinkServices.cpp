@@ -15,19 +15,19 @@ namespace quillane {
 void LinkServices::Fetch(HttpClient& client, const String& url, Bytes& body)
 {
     for (int retry = 1;; ++retry) {
-        if (m_job.requested && m_settings.sleepRequests.count() > 0) Wait(m_settings.sleepRequests);
+        if (m_job.requested && m_network.sleepRequests.count() > 0) Wait(m_network.sleepRequests);
         m_job.requested = true;
         try {
             client.Get(url, body);
             return;
         } catch (const std::exception& e) {
-            if (retry > m_settings.retries || !MayPassOnRetry(e)) throw;
+            if (retry > m_network.retries || !MayPassOnRetry(e)) throw;
             const auto* http = dynamic_cast<const EHTTPError*>(&e);
             const std::chrono::milliseconds wait =
                 RetryWait(retry, http ? http->RetryAfter() : std::string(), std::chrono::system_clock::now(),
                           std::uniform_real_distribution<double>(0, 1)(m_job.jitter));
             m_printer.Error("quillane-get: " + MessageText(m_link) + ": retry " + std::to_string(retry) + " of " +
-                            std::to_string(m_settings.retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
+                            std::to_string(m_network.retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
                             " s: " + MessageText(StringToUtf8(InnermostMessage(e))) + "\n");
             ++m_retries;
             Wait(wait);
@@ -40,7 +40,7 @@ std::unique_ptr<HttpClient> LinkServices::NewPictureClient()
     return Client([](HttpSettings& settings) {
         settings.maxBodyBytes = std::min(settings.maxBodyBytes, kMaxPictureBytes);
         settings.tooLargeText =
-            u"the picture is larger than " + Utf8ToString(std::to_string(kMaxPictureBytes >> 20)) + u" MiB";
+            u"the picture is larger than " + IntToStr(kMaxPictureBytes >> 20) + u" MiB";
     });
 }
 
@@ -77,8 +77,8 @@ std::unique_ptr<HttpClient> LinkServices::Client(const std::function<void(HttpSe
 
 void LinkServices::Wait(std::chrono::milliseconds wait)
 {
-    if (m_settings.wait)
-        m_settings.wait(wait);
+    if (m_network.wait)
+        m_network.wait(wait);
     else
         std::this_thread::sleep_for(wait);
 }

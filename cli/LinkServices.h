@@ -42,8 +42,8 @@ struct Job {
 class LinkServices : public Services {
 public:
     LinkServices(Services& platform, SaveLedger& ledger, Job& job, std::size_t index, const std::string& link,
-                 const BatchSettings& settings, Printer& printer)
-        : m_platform(platform), m_ledger(ledger), m_job(job), m_index(index), m_link(link), m_settings(settings),
+                 const NetworkSettings& network, Printer& printer)
+        : m_platform(platform), m_ledger(ledger), m_job(job), m_index(index), m_link(link), m_network(network),
           m_printer(printer)
     {
     }
@@ -79,7 +79,7 @@ private:
     Job& m_job;
     std::size_t m_index;
     const std::string& m_link;
-    const BatchSettings& m_settings;
+    const NetworkSettings& m_network;
     Printer& m_printer;
     int m_retries = 0;
     bool m_saved = false;

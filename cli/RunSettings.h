@@ -1,21 +1,80 @@
 #pragma once
-// How quillane-get saves the links of a run: its options as plain values.
+// How quillane-get saves the links of a run, one type to each of its axes:
+// what it does (save or list), which picture, how the file is named, how it
+// reaches the network and how the run is shaped. A combination the tool
+// refuses has no value here.
 
 #include "DownloadArchive.h"
 #include "OutputTemplate.h"
+#include "ThumbnailSize.h"
 
 #include <chrono>
 #include <functional>
-#include <optional>
 #include <string>
+#include <variant>
 
 namespace quillane {
 
-/// How the links of a run are saved; the options named are quillane-get's.
-struct BatchSettings {
-    bool titleName = false;  // --title-name: name the file after the video title
+/// The page's og:image (no --size).
+struct OgPicture {};
+/// --size NAME: that size of the thumbnail host, in its format (--format).
+struct SizePicture {
+    ThumbnailSize size;
+    PictureFormat format = PictureFormat::Jpeg;
+};
+/// --size best: the first of the host's sizes, largest first, that exists.
+struct BestPicture {
+    PictureFormat format = PictureFormat::Jpeg;
+};
+using Picture = std::variant<OgPicture, SizePicture, BestPicture>;
+
+/// The window's numbered names, image<N>.jpg.
+struct NumberedNames {};
+/// --title-name: the window's names after the video title.
+struct TitleNames {};
+/// -o: each file's path from the template; the folders it names are made.
+/// --restrict-filenames: its titles in ASCII (OutputTemplate.h).
+struct TemplateNames {
+    OutputTemplate output;
+    bool restrictFilenames = false;
+};
+using Naming = std::variant<NumberedNames, TitleNames, TemplateNames>;
+
+/// Save one picture of each link.
+struct SaveMode {
+    Picture picture;
+    Naming naming;
     bool downloads = false;  // --downloads: save into the Downloads folder
     bool showLink = false;   // --show-link: print the thumbnail link
+    /// The videos saved before: a link whose id it holds is skipped, and each
+    /// saved link's id is recorded in it. None: nothing is skipped.
+    DownloadArchive* archive = nullptr;
+};
+/// --list-thumbnails: tell each size of each video, in the format given,
+/// instead of saving anything.
+struct ListMode {
+    PictureFormat format = PictureFormat::Jpeg;
+};
+using RunMode = std::variant<SaveMode, ListMode>;
+
+/// Where the requests go and how they are paced.
+struct NetworkSettings {
+    /// A link that names a video (VideoLink.h) fetches that video's watch
+    /// page on pageHost (--page-host) instead of itself, unless exactLink
+    /// (--exact-link).
+    bool exactLink = false;
+    std::string pageHost = "www.youtube.com";
+    /// --retries: tries after the first of a request whose failure may pass
+    /// (Retries.h), each announced on `err`; --sleep-requests: the wait
+    /// before each request of a job but its first.
+    int retries = 3;
+    std::chrono::milliseconds sleepRequests{0};
+    /// Waits that long; empty: the clock's own sleep.
+    std::function<void(std::chrono::milliseconds)> wait;
+};
+
+/// What the run prints and how many links run at once.
+struct RunShape {
     /// --json: one JSON object per link (JsonText.h) instead of the text lines.
     bool json = false;
     /// -j N, --jobs N: links at once, at least 1.
@@ -25,32 +84,13 @@ struct BatchSettings {
     /// `out` is a terminal: the saved files' paths are printed there with
     /// their control characters escaped (TerminalText.h).
     bool outputTerminal = false;
-    /// A link that names a video (VideoLink.h) fetches that video's watch
-    /// page on pageHost (--page-host) instead of itself, unless exactLink
-    /// (--exact-link).
-    bool exactLink = false;
-    std::string pageHost = "www.youtube.com";
-    /// --size: a size of ThumbnailSize.h, or "best"; empty: the page's
-    /// og:image. The sizes come from the platform's thumbnail host.
-    std::string size;
-    bool webp = false;  // --format webp
-    /// --list-thumbnails: tell each size of each video instead of saving anything.
-    bool listThumbnails = false;
-    /// --retries: tries after the first of a request whose failure may pass
-    /// (Retries.h), each announced on `err`; --sleep-requests: the wait
-    /// before each request of a job but its first.
-    int retries = 3;
-    std::chrono::milliseconds sleepRequests{0};
-    /// Waits that long; empty: the clock's own sleep.
-    std::function<void(std::chrono::milliseconds)> wait;
-    /// The videos saved before: a link whose id it holds is skipped, and each
-    /// saved link's id is recorded in it. None: nothing is skipped.
-    DownloadArchive* archive = nullptr;
-    /// -o: each file's path, instead of the window's names; the folders it
-    /// names are made. --restrict-filenames: its titles in ASCII
-    /// (OutputTemplate.h).
-    std::optional<OutputTemplate> output;
-    bool restrictFilenames = false;
+};
+
+/// How the links of a run are saved; the options named are quillane-get's.
+struct RunSettings {
+    RunMode mode;
+    NetworkSettings network;
+    RunShape shape;
 };
 
 }  // namespace quillane

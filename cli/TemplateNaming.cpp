@@ -7,19 +7,20 @@
 
 namespace quillane {
 
-std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const BatchSettings& settings,
+std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const TemplateNames& output,
                                                            LinkServices& services)
 {
-    return [&plan, &settings, &services](const PictureToName& picture) {
-        const String id = plan.id ? Utf8ToString(*plan.id) : String();
-        const String size = Utf8ToString(SizeFileName(plan, String(picture.pictureLink)));
-        const String ext = Utf8ToString(PictureExtension(picture.picture));
-        const String path = settings.output->Path({picture.title, id, size, ext}, settings.restrictFilenames,
+    return [&plan, &output, &services](const PictureToName& picture) {
+        // The id and the kind are ASCII (VideoLink.h, PictureHeader.h).
+        const String id = plan.id ? AsciiToString(*plan.id) : String();
+        const String size = SizeFileName(plan, String(picture.pictureLink));
+        const String ext = AsciiToString(PictureExtension(picture.picture));
+        const String path = output.output.Path({picture.title, id, size, ext}, output.restrictFilenames,
                                                   picture.folder,
                                                   [&services](const String& folder) { return services.FolderNameLimit(folder); });
         const std::size_t lastSeparator = path.find_last_of(u'\\');
         if (lastSeparator != String::npos &&
-            (settings.output->Absolute() || picture.folder.empty() || DirectoryExists(String(picture.folder))))
+            (output.output.Absolute() || picture.folder.empty() || DirectoryExists(String(picture.folder))))
             InConsoleWords(path, [&] { services.FoldersMade(CreateFolderPath(path.substr(0, lastSeparator))); });
         return path;
     };

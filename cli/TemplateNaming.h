@@ -10,12 +10,12 @@
 
 namespace quillane {
 
-/// Names each picture by settings.output: its fields filled in (the plan's
+/// Names each picture by `output`'s template: its fields filled in (the plan's
 /// id, the size saved, the bytes' kind), and the folders it names made and
 /// told to `services` (LinkServices::FoldersMade). A template relative to the
 /// Downloads folder makes no Downloads folder of its own: the save then fails
 /// as the window's would. All three must outlive the function.
-std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const BatchSettings& settings,
+std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan, const TemplateNames& output,
                                                            LinkServices& services);
 
 }  // namespace quillane

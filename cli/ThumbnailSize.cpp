@@ -18,11 +18,17 @@ std::optional<ThumbnailSize> FindThumbnailSize(std::string_view name)
     return std::nullopt;
 }
 
-std::string ThumbnailLink(std::string_view host, std::string_view id, const ThumbnailSize& size, PictureFormat format)
+String FileNameText(const ThumbnailSize& size)
 {
+    return AsciiToString(size.file);
+}
+
+String ThumbnailLink(const String& host, std::string_view id, const ThumbnailSize& size, PictureFormat format)
+{
+    // A video id is ASCII (VideoLink.h): each byte is its own UTF-16 unit.
     const bool webp = format == PictureFormat::Webp;
-    return "https://" + std::string(host) + (webp ? "/vi_webp/" : "/vi/") + std::string(id) + "/" + size.file +
-           (webp ? ".webp" : ".jpg");
+    return u"https://" + host + (webp ? u"/vi_webp/" : u"/vi/") + AsciiToString(id) + u"/" +
+           FileNameText(size) + (webp ? u".webp" : u".jpg");
 }
 
 }  // namespace quillane

@@ -1,6 +1,8 @@
 #pragma once
 // The sizes the video service's picture host keeps of every video.
 
+#include "platform/Text.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,10 +24,13 @@ const std::vector<ThumbnailSize>& ThumbnailSizes();
 /// The size of that --size name; nothing for another name ("best" included).
 std::optional<ThumbnailSize> FindThumbnailSize(std::string_view name);
 
+/// size.file as text; the host's file names are ASCII.
+String FileNameText(const ThumbnailSize& size);
+
 enum class PictureFormat { Jpeg, Webp };
 
 /// "https://" + host + "/vi/" + id + "/" + file + ".jpg", or for WebP
 /// "https://" + host + "/vi_webp/" + id + "/" + file + ".webp".
-std::string ThumbnailLink(std::string_view host, std::string_view id, const ThumbnailSize& size, PictureFormat format);
+String ThumbnailLink(const String& host, std::string_view id, const ThumbnailSize& size, PictureFormat format);
 
 }  // namespace quillane

@@ -91,10 +91,10 @@ int main(int argc, char** argv)
         }
     }
 
-    services.thumbnailHost = Utf8ToString(options.thumbnailHost);
-    BatchSettings& settings = options.run;
-    settings.progressBar = IsTerminal(stderr);
-    settings.outputTerminal = IsTerminal(stdout);
+    services.thumbnailHost = options.thumbnailHost;
+    RunSettings& settings = options.run;
+    settings.shape.progressBar = IsTerminal(stderr);
+    settings.shape.outputTerminal = IsTerminal(stdout);
 
     std::optional<DownloadArchive> archive;
     if (!options.downloadArchive.empty()) {
@@ -104,7 +104,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(options.downloadArchive).c_str(), MessageText(e.what()).c_str());
             return 2;
         }
-        settings.archive = &*archive;
+        // A listing saves nothing: the archive is read, never used.
+        if (auto* save = std::get_if<SaveMode>(&settings.mode)) save->archive = &*archive;
     }
 
     const int failures = SaveThumbnails(links, settings, services, stdout, stderr);

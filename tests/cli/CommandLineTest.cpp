@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <stdexcept>
+#include <variant>
 
 namespace quillane {
 namespace {
@@ -43,6 +44,44 @@ struct ArgsCase {
 // Rows print as their names in test listings.
 void PrintTo(const ArgsCase& c, std::ostream* os) { *os << c.name; }
 
+// The run's settings read back as the options that made them, each on its own.
+struct RunOptions {
+    bool titleName = false;
+    bool downloads = false;
+    bool showLink = false;
+    std::string size;
+    bool webp = false;
+    bool listThumbnails = false;
+    std::string output;
+    bool restrictFilenames = false;
+};
+
+RunOptions OptionsOf(const RunSettings& run)
+{
+    RunOptions options;
+    if (const auto* list = std::get_if<ListMode>(&run.mode)) {
+        options.listThumbnails = true;
+        options.webp = list->format == PictureFormat::Webp;
+        return options;
+    }
+    const SaveMode& save = std::get<SaveMode>(run.mode);
+    options.downloads = save.downloads;
+    options.showLink = save.showLink;
+    if (const auto* size = std::get_if<SizePicture>(&save.picture)) {
+        options.size = size->size.name;
+        options.webp = size->format == PictureFormat::Webp;
+    } else if (const auto* best = std::get_if<BestPicture>(&save.picture)) {
+        options.size = "best";
+        options.webp = best->format == PictureFormat::Webp;
+    }
+    options.titleName = std::holds_alternative<TitleNames>(save.naming);
+    if (const auto* output = std::get_if<TemplateNames>(&save.naming)) {
+        options.output = output->output.Text();
+        options.restrictFilenames = output->restrictFilenames;
+    }
+    return options;
+}
+
 class CommandLineTable : public ::testing::TestWithParam<ArgsCase> {};
 
 TEST_P(CommandLineTable, Parses)
@@ -52,22 +91,23 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(ParseCommandLine(c.args, parsed), c.error);
     if (c.error) return;
     EXPECT_EQ(parsed.sources, c.sources);
-    EXPECT_EQ(parsed.run.titleName, c.titleName);
-    EXPECT_EQ(parsed.run.downloads, c.downloads);
-    EXPECT_EQ(parsed.run.showLink, c.showLink);
+    const RunOptions run = OptionsOf(parsed.run);
+    EXPECT_EQ(run.titleName, c.titleName);
+    EXPECT_EQ(run.downloads, c.downloads);
+    EXPECT_EQ(run.showLink, c.showLink);
     EXPECT_EQ(parsed.caFile, c.caFile);
-    EXPECT_EQ(parsed.run.jobs, c.jobs);
-    EXPECT_EQ(parsed.run.json, c.json);
-    EXPECT_EQ(parsed.run.exactLink, c.exactLink);
-    EXPECT_EQ(parsed.run.pageHost, c.pageHost);
-    EXPECT_EQ(parsed.run.size, c.size);
-    EXPECT_EQ(parsed.run.webp, c.webp);
-    EXPECT_EQ(parsed.thumbnailHost, c.thumbnailHost);
-    EXPECT_EQ(parsed.run.listThumbnails, c.listThumbnails);
-    EXPECT_EQ(parsed.run.retries, c.retries);
-    EXPECT_EQ(parsed.run.sleepRequests, c.sleepRequests);
-    EXPECT_EQ(parsed.run.output ? parsed.run.output->Text() : std::string(), c.output);
-    EXPECT_EQ(parsed.run.restrictFilenames, c.restrictFilenames);
+    EXPECT_EQ(parsed.run.shape.jobs, c.jobs);
+    EXPECT_EQ(parsed.run.shape.json, c.json);
+    EXPECT_EQ(parsed.run.network.exactLink, c.exactLink);
+    EXPECT_EQ(parsed.run.network.pageHost, c.pageHost);
+    EXPECT_EQ(run.size, c.size);
+    EXPECT_EQ(run.webp, c.webp);
+    EXPECT_EQ(StringToUtf8(parsed.thumbnailHost), c.thumbnailHost);
+    EXPECT_EQ(run.listThumbnails, c.listThumbnails);
+    EXPECT_EQ(parsed.run.network.retries, c.retries);
+    EXPECT_EQ(parsed.run.network.sleepRequests, c.sleepRequests);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.restrictFilenames, c.restrictFilenames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +193,65 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "RestrictWithoutOutput", .args = {"--restrict-filenames", "a"},
                  .error = "--restrict-filenames needs -o"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedCombinations : public ::testing::TestWithParam<RefusedCase> {};
+
+// Options that do not go together are refused whatever their order, the
+// listing lifting none of the refusals but the format's, and of two refusals
+// the format's comes first, then the restriction's.
+TEST_P(RefusedCombinations, AreRefusedWithTheirTexts)
+{
+    CommandLine parsed;
+    EXPECT_EQ(ParseCommandLine(GetParam().args, parsed), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RefusedCombinations,
+    ::testing::Values(
+        RefusedCase{"WebpWithATemplateButNoSize", {"-o", "%(id)s.%(ext)s", "--format", "webp", "a"},
+                    "--format webp needs --size"},
+        RefusedCase{"WebpBeforeRestrict", {"--restrict-filenames", "--format=webp", "a"}, "--format webp needs --size"},
+        RefusedCase{"RestrictWithTitleName", {"--title-name", "--restrict-filenames", "a"},
+                    "--restrict-filenames needs -o"},
+        RefusedCase{"TitleNameBeforeTheTemplate", {"--title-name", "a", "-o", "%(title)s.jpg", "--restrict-filenames"},
+                    "-o names the file: leave out --title-name (use %(title)s)"},
+        RefusedCase{"ListingWithRestrict", {"--list-thumbnails", "--restrict-filenames", "a"},
+                    "--restrict-filenames needs -o"},
+        RefusedCase{"ListingWithTitleNameAndTemplate", {"--list-thumbnails", "--title-name", "-o", "%(id)s.jpg", "a"},
+                    "-o names the file: leave out --title-name (use %(title)s)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The format is the picture's where a size is, the listing's with
+// --list-thumbnails, and jpg, the og:image's own, asks for nothing.
+TEST(RunSettingsFromOptions, TheFormatGoesWithTheSizeOrTheListing)
+{
+    CommandLine best;
+    ASSERT_EQ(ParseCommandLine({"--format", "webp", "--size", "best", "a"}, best), std::nullopt);
+    const auto* picture = std::get_if<BestPicture>(&std::get<SaveMode>(best.run.mode).picture);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->format, PictureFormat::Webp);
+
+    CommandLine og;
+    ASSERT_EQ(ParseCommandLine({"--format", "jpg", "a"}, og), std::nullopt);
+    EXPECT_TRUE(std::holds_alternative<OgPicture>(std::get<SaveMode>(og.run.mode).picture));
+
+    // The listing tells every size: the size asked for and the naming have no
+    // place in it, the format has.
+    CommandLine list;
+    ASSERT_EQ(ParseCommandLine({"--list-thumbnails", "--size", "sd", "--title-name", "--format", "webp", "a"}, list),
+              std::nullopt);
+    const auto* listing = std::get_if<ListMode>(&list.run.mode);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->format, PictureFormat::Webp);
+}
 
 // Every option the usage text names stands at the start of its own line, so
 // that the manual page and the shell's completion can be made from it.

@@ -19,6 +19,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace quillane {
@@ -51,6 +52,21 @@ OutputTemplate Template(const std::string& text)
     return out;
 }
 
+// The run's save mode, the one a run's settings start in.
+SaveMode& Save(RunSettings& settings)
+{
+    return std::get<SaveMode>(settings.mode);
+}
+
+// --size NAME: a size of the host, or "best".
+void SetSize(RunSettings& settings, const std::string& name)
+{
+    if (name == "best")
+        Save(settings).picture = BestPicture{};
+    else
+        Save(settings).picture = SizePicture{*FindThumbnailSize(name)};
+}
+
 // A stream of the program's output, read back whole.
 class Captured {
 public:
@@ -80,8 +96,8 @@ class QuillaneGetInProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        settings.pageHost = Host();
-        settings.retries = 0;
+        settings.network.pageHost = Host();
+        settings.network.retries = 0;
         ogPicture = test::MakeJpeg(40, 30);
         sdPicture = test::MakeJpeg(64, 48);
         server.ServeBytes(Vi("og.jpg"), ogPicture);
@@ -125,14 +141,14 @@ protected:
     test::SandboxedRoots roots;
     HttpsStandIn server;
     FakeServices services{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
-    BatchSettings settings;
+    RunSettings settings;
     std::string ogPicture, sdPicture;
     std::string outText, errText;
 };
 
 struct PlanRow {
     const char* name;
-    std::function<void(BatchSettings&)> options;
+    std::function<void(RunSettings&)> options;
     // The link: the video's id, or a path of the stand-in that names none.
     std::string link;
     std::vector<std::string> requests;
@@ -179,38 +195,38 @@ INSTANTIATE_TEST_SUITE_P(
                 "image1.jpg", "og", ""},
         PlanRow{"ALinkWithoutAnIdIsFetchedAsGiven", nullptr, "/video", {"/video", Vi("og.jpg")},
                 "image1.jpg", "og", ""},
-        PlanRow{"ASizeWithoutATitleReadsNoPage", [](BatchSettings& s) { s.size = "sd"; }, kId,
+        PlanRow{"ASizeWithoutATitleReadsNoPage", [](RunSettings& s) { SetSize(s, "sd"); }, kId,
                 {Vi("sddefault.jpg")}, "image1.jpg", "sd", ""},
-        PlanRow{"BestWithoutATitleTriesTheSizesInOrder", [](BatchSettings& s) { s.size = "best"; }, kId,
+        PlanRow{"BestWithoutATitleTriesTheSizesInOrder", [](RunSettings& s) { SetSize(s, "best"); }, kId,
                 {Vi("maxresdefault.jpg"), Vi("sddefault.jpg")}, "image1.jpg", "sd", ""},
         PlanRow{"BestWithATitleReadsThePage",
-                [](BatchSettings& s) {
-                    s.size = "best";
-                    s.titleName = true;
+                [](RunSettings& s) {
+                    SetSize(s, "best");
+                    Save(s).naming = TitleNames{};
                 },
                 kId,
                 {"/watch?v=" + std::string(kId), Vi("maxresdefault.jpg"), Vi("sddefault.jpg")},
                 "Sized.jpg", "sd", ""},
         PlanRow{"ATemplatesTitleReadsThePage",
-                [](BatchSettings& s) {
-                    s.size = "sd";
-                    s.output = Template("%(title)s-%(id)s.%(ext)s");
+                [](RunSettings& s) {
+                    SetSize(s, "sd");
+                    Save(s).naming = TemplateNames{Template("%(title)s-%(id)s.%(ext)s")};
                 },
                 kId, {"/watch?v=" + std::string(kId), Vi("sddefault.jpg")},
                 "Sized-" + std::string(kId) + ".jpg", "sd", ""},
-        PlanRow{"AnOnlySizeMissingFailsTheLink", [](BatchSettings& s) { s.size = "hq"; }, kId,
+        PlanRow{"AnOnlySizeMissingFailsTheLink", [](RunSettings& s) { SetSize(s, "hq"); }, kId,
                 {Vi("hqdefault.jpg")}, "", "", "HTTP/1.1 404 Not Found"},
         PlanRow{"AnIdFieldWithoutAnIdFailsBeforeAnyRequest",
-                [](BatchSettings& s) { s.output = Template("%(id)s.%(ext)s"); }, "/video", {}, "", "",
+                [](RunSettings& s) { Save(s).naming = TemplateNames{Template("%(id)s.%(ext)s")}; }, "/video", {}, "", "",
                 "no video id in the link"},
-        PlanRow{"ASizeWithoutAnIdFailsBeforeAnyRequest", [](BatchSettings& s) { s.size = "best"; }, "/video", {}, "",
+        PlanRow{"ASizeWithoutAnIdFailsBeforeAnyRequest", [](RunSettings& s) { SetSize(s, "best"); }, "/video", {}, "",
                 "", "no video id in the link"}),
     [](const ::testing::TestParamInfo<PlanRow>& info) { return std::string(info.param.name); });
 
 TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
 {
-    settings.json = true;
-    settings.size = "best";
+    settings.shape.json = true;
+    SetSize(settings, "best");
     ASSERT_EQ(Run({kId}), 0) << errText;
     EXPECT_EQ(outText, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
                            "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" +
@@ -219,8 +235,8 @@ TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
                            ",\"skipped\":false,\"retries\":0,\"error\":null}\n");
 
     // A failure before the save: the size tried last, no file, the title read.
-    settings.size = "hq";
-    settings.titleName = true;
+    SetSize(settings, "hq");
+    Save(settings).naming = TitleNames{};
     ASSERT_EQ(Run({kId}), 1);
     EXPECT_EQ(outText, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId + "\",\"page\":\"https://" + Host() +
                            "/watch?v=" + kId + "\",\"size\":\"hq\",\"ok\":false,\"file\":null,\"title\":\"Sized\"," +
@@ -234,7 +250,7 @@ TEST_F(QuillaneGetInProcess, TheArchiveSkipsAVideoItRecordedWithoutARequest)
     // sandbox's roots would also take in a host path below the temporary
     // folder, which lies in the account's home there.
     DownloadArchive archive("archive.txt");
-    settings.archive = &archive;
+    Save(settings).archive = &archive;
     ASSERT_EQ(Run({kId}), 0) << errText;
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("archive.txt")), "youtube " + std::string(kId) + "\n");
     const std::size_t requests = server.RequestCount();
@@ -258,16 +274,16 @@ protected:
     ConsoleRun RunOne(const LinkPlan& plan, Services& with,
                                 const std::function<String(const PictureToName&)>& fileName = nullptr)
     {
-        return RunLink(plan, settings, with, fileName, {}, nullptr, nullptr);
+        return RunLink(plan, std::get<SaveMode>(settings.mode), with, fileName, {}, nullptr, nullptr);
     }
-    LinkPlan Plan() const { return PlanLink(kId, settings, Host()); }
+    LinkPlan Plan() const { return PlanLink(kId, settings, Utf8ToString(Host())); }
 
     MemorySaves memory{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
 };
 
 TEST_F(ConsoleSteps, TheLinesAreHeldInOrderWithTheLinkShownBeforeTheFetch)
 {
-    settings.showLink = true;
+    Save(settings).showLink = true;
     const ConsoleRun run = RunOne(Plan(), services);
     ASSERT_TRUE(run.succeeded) << run.failure;
     EXPECT_EQ(run.heldLines, "Currently: Attempting to acess link\nThumbnail Link: " + server.Origin() + Vi("og.jpg") +
@@ -279,8 +295,8 @@ TEST_F(ConsoleSteps, TheLinesAreHeldInOrderWithTheLinkShownBeforeTheFetch)
 
 TEST_F(ConsoleSteps, OfSeveralSizesTheLinkShownIsTheOneAnswered)
 {
-    settings.showLink = true;
-    settings.size = "best";
+    Save(settings).showLink = true;
+    SetSize(settings, "best");
     const ConsoleRun run = RunOne(Plan(), services);
     ASSERT_TRUE(run.succeeded) << run.failure;
     EXPECT_EQ(run.heldLines, "Currently: Attempting to acess link\nobtaining file name\nAttempting Download\n"
@@ -329,8 +345,10 @@ TEST_P(ConsoleFailures, SayWhyTheRunFailed)
     if (const std::size_t at = page.find("{{origin}}"); at != std::string::npos)
         page.replace(at, 10, server.Origin());
     ServeWatchPage(page);
-    settings.size = GetParam().size;
-    settings.titleName = !settings.size.empty();
+    if (!GetParam().size.empty()) {
+        SetSize(settings, GetParam().size);
+        Save(settings).naming = TitleNames{};
+    }
     const ConsoleRun run = RunOne(Plan(), services);
     EXPECT_FALSE(run.succeeded);
     EXPECT_EQ(run.failure, GetParam().failure);
@@ -349,6 +367,31 @@ INSTANTIATE_TEST_SUITE_P(
         // The picture is the size's, not the page's: a page without og:image says nothing.
         FailureRow{"AMissingSizeOnAPageWithoutOgImage", "<html>consent</html>", "hq", "HTTP/1.1 404 Not Found"}),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
+
+
+// What a plan tries follows the mode and the picture alone: the listing every
+// size in its format and no page, whatever the host's name.
+TEST(LinkPlans, TheListingTriesEverySizeInItsFormatWithoutThePage)
+{
+    RunSettings settings;
+    settings.mode = ListMode{PictureFormat::Webp};
+    const LinkPlan plan = PlanLink(kId, settings, u"pictures.example:8443");
+    EXPECT_EQ(plan.failure, std::nullopt);
+    EXPECT_FALSE(plan.readPage);
+    EXPECT_EQ(plan.page, std::nullopt);
+    ASSERT_EQ(plan.pictures.size(), ThumbnailSizes().size());
+    EXPECT_EQ(plan.pictures.front(), u"https://pictures.example:8443/vi_webp/" + Utf8ToString(kId) + u"/maxresdefault.webp");
+    EXPECT_EQ(plan.pictures.back(), u"https://pictures.example:8443/vi_webp/" + Utf8ToString(kId) + u"/default.webp");
+    EXPECT_EQ(plan.extension, u".webp");
+
+    // One size with the window's title name reads the page for the title.
+    settings.mode = SaveMode{.picture = SizePicture{*FindThumbnailSize("mq")}, .naming = TitleNames{}};
+    const LinkPlan titled = PlanLink(kId, settings, u"i.ytimg.com");
+    EXPECT_TRUE(titled.readPage);
+    EXPECT_EQ(titled.page, "https://www.youtube.com/watch?v=" + std::string(kId));
+    EXPECT_EQ(titled.pictures, std::vector<String>{u"https://i.ytimg.com/vi/" + Utf8ToString(kId) + u"/mqdefault.jpg"});
+    EXPECT_EQ(titled.extension, u".jpg");
+}
 
 }  // namespace
 }  // namespace quillane
