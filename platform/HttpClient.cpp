@@ -5,6 +5,7 @@
 #include "CurlLibrary.h"
 #include "Errors.h"
 #include "HostName.h"
+#include "HttpClientParts.h"
 #include "PageText.h"
 
 #include <algorithm>
@@ -299,13 +300,6 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user)
     }
 }
 
-template <typename T>
-void SetOpt(CURL* easy, CURLoption option, T value)
-{
-    CURLcode rc = Curl().easy_setopt(easy, option, value);
-    if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(Curl().easy_strerror(rc)));
-}
-
 // The request form: what is sent, and everything in the environment that
 // could change it switched off.
 void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, char* errorText)
@@ -327,30 +321,6 @@ void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, 
     SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
 }
 
-#ifndef _WIN32
-// The system's roots from their folder, looked up by subject hash, and never
-// from the bundle beside it. OpenSSL 3 parses a bundle whole into a fresh
-// store for every connection (some 140 roots, about 0.08 s of CPU); from the
-// folder a handshake reads the few files its chain names. Both hold the same
-// roots where the system makes them from one list (update-ca-certificates),
-// and a root taken out of the folder is missed by the very next connection.
-// A store built once and shared would spare even those reads, but libcurl's
-// CA cache lives in the multi handle (one per request here) and takes no
-// folder, and handing a store in through the SSL context callback would mean
-// calling into the OpenSSL that libcurl brought along, whichever that is.
-void SetSystemRootsFolder(CURL* easy, const std::string& folder)
-{
-    std::string chosen = folder;
-    if (chosen.empty()) {
-        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
-        if (info->capath) chosen = info->capath;
-    }
-    if (chosen.empty()) return;  // libcurl's own bundle, as it was built
-    SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-    SetOpt(easy, CURLOPT_CAPATH, chosen.c_str());
-}
-#endif
-
 // TLS 1.2 and later, the server's certificate checked against the trusted
 // roots and the link's host name. `roots` must outlive the transfer.
 void SetTrustOptions(CURL* easy, const HttpSettings& settings, curl_blob& roots)
@@ -363,21 +333,10 @@ void SetTrustOptions(CURL* easy, const HttpSettings& settings, curl_blob& roots)
         roots.len = settings.trustedRootsPem.size();
         roots.flags = CURL_BLOB_NOCOPY;
         SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
-        // Only the given roots: drop the bundle and folder curl was built with.
-        // Schannel has no folder of roots, and refuses the option outright.
-        SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-#ifndef _WIN32
-        SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-#endif
+        DropBuiltInRoots(easy);
         return;
     }
-#ifdef _WIN32
-    // An OpenSSL build of curl has no bundle of its own on Windows: the
-    // system's store is the trusted roots there.
-    SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-#else
-    SetSystemRootsFolder(easy, settings.systemRootsFolder);
-#endif
+    SetSystemRoots(easy, settings);
 }
 
 void SetLimitsAndCallbacks(CURL* easy, const HttpSettings& settings, TransferState& state)
