@@ -32,6 +32,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPOSITORY = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 import desktop_session  # noqa: E402
 THUMBNAIL = open(os.path.join(HERE, "fixtures", "thumbnail.jpg"), "rb").read()
 ARGS = {}
