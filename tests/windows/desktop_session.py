@@ -4,6 +4,9 @@ small window manager (openbox), which Wine needs to maximize or minimize a
 window at all. Both are ended when the command has.
 
 Usage: desktop_session.py COMMAND ARGS...   (exits with the command's status)
+
+The one place the tests start a display and the window manager:
+wine_end_to_end.py imports start_display, start_window_manager and stop.
 """
 
 import os
@@ -43,6 +46,15 @@ def start_window_manager(env):
     raise SystemExit("desktop_session: openbox did not start")
 
 
+def stop(manager, xvfb):
+    """Ends the window manager (None for none), then the display."""
+    if manager:
+        manager.terminate()
+        manager.wait()
+    xvfb.terminate()
+    xvfb.wait()
+
+
 def main():
     if len(sys.argv) < 2:
         print(__doc__, file=sys.stderr)
@@ -55,11 +67,7 @@ def main():
         manager = start_window_manager(env)
         return subprocess.run(sys.argv[1:], env=env).returncode
     finally:
-        if manager:
-            manager.terminate()
-            manager.wait()
-        xvfb.terminate()
-        xvfb.wait()
+        stop(manager, xvfb)
 
 
 if __name__ == "__main__":

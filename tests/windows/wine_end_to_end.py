@@ -5,9 +5,11 @@ Quillane.exe runs in a window under Xvfb, worked with keys and clicks through
 xdotool: a link pasted into the field from the clipboard (xclip), Download clicked, the options ticked,
 the window closed and started again, F1 pressed, a start-up that fails. Then
 quillane-get.exe: a link saved, the exit status, a failure's reason, and
-titles outside ASCII as file names. The video service is played by a small
-HTTPS server of this script's own, with a throwaway authority made by the
-openssl command.
+titles outside ASCII as file names. The video service is played by the
+project's HTTPS stand-in (tests/support, its program video_service_standin of
+the Linux build), the display and the window manager by desktop_session.py.
+Every step waits on an event: a window on screen, a request in the stand-in's
+log, a file, a picture drawn.
 
 Usage: wine_end_to_end.py BUILD_DIR WINE_RUN [INSTALLER.exe [PICTURE.png]]
   BUILD_DIR  the Windows build (Quillane.exe in shell/, quillane-get.exe in cli/)
@@ -18,10 +20,8 @@ Usage: wine_end_to_end.py BUILD_DIR WINE_RUN [INSTALLER.exe [PICTURE.png]]
              the frame of a window manager (openbox), into this PNG file
 """
 
-import http.server
 import os
 import shutil
-import ssl
 import subprocess
 import sys
 import tempfile
@@ -30,57 +30,68 @@ import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+REPOSITORY = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
+import desktop_session  # noqa: E402
 THUMBNAIL = open(os.path.join(HERE, "fixtures", "thumbnail.jpg"), "rb").read()
 ARGS = {}
 
 TITLES = {"e2e": "End to end", "intl": "Café 日本"}
 
 
-def page(origin, video):
-    return ("<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
-            "<meta property=\"og:title\" content=\"%s\">"
-            "<meta property=\"og:image\" content=\"%s/vi/%s/maxresdefault.jpg\">"
-            "</head><body>video</body></html>" % (TITLES[video], origin, video)).encode("utf-8")
+def host_program(name):
+    """A program of the Linux build (QUILLANE_HOST_BUILD, default build/ of
+    the repository), brought up to date first."""
+    build = os.environ.get("QUILLANE_HOST_BUILD") or os.path.join(REPOSITORY, "build")
+    made = subprocess.run(["cmake", "--build", build, "--target", name], capture_output=True, text=True)
+    if made.returncode != 0:
+        raise SystemExit("wine_end_to_end: cannot build %s in %s (configure it with -DQUILLANE_TESTS=ON):\n%s"
+                         % (name, build, made.stdout + made.stderr))
+    return os.path.join(build, "tests", "support", name)
 
 
-class StandIn(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class ServiceStandIn:
+    """The project's HTTPS stand-in of the video service (video_service_standin),
+    serving TITLES with THUMBNAIL; its log of requests read as they come."""
 
-    def do_GET(self):
-        origin = "https://localhost:%d" % self.server.server_port
-        video = self.path.split("v=", 1)[1] if self.path.startswith("/watch?v=") else None
-        if video in TITLES:
-            self.answer(200, "text/html; charset=utf-8", page(origin, video))
-        elif self.path.startswith("/vi/") and self.path.endswith("/maxresdefault.jpg"):
-            self.answer(200, "image/jpeg", THUMBNAIL)
-        else:
-            self.answer(404, "text/html", b"<html>not here</html>")
+    def __init__(self, folder):
+        self.process = subprocess.Popen(
+            [host_program("video_service_standin"), folder, os.path.join(HERE, "fixtures", "thumbnail.jpg")]
+            + ["%s=%s" % video for video in TITLES.items()],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, encoding="utf-8")
+        self.ca = os.path.join(folder, "ca.pem")
+        self.requests = []
+        self.changed = threading.Condition()
+        first = self.process.stdout.readline().split()
+        if first[:1] != ["origin"]:
+            self.process.kill()
+            raise SystemExit("wine_end_to_end: the stand-in did not start")
+        # Schannel matches the host only against the certificate's DNS names:
+        # the origin names localhost.
+        self.origin = first[1]
+        threading.Thread(target=self._read, daemon=True).start()
 
-    def answer(self, status, content_type, body):
-        self.send_response(status)
-        self.send_header("Content-Type", content_type)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
+    def _read(self):
+        for line in self.process.stdout:
+            with self.changed:
+                self.requests.append(line.rstrip("\n").split(" ", 1)[-1])
+                self.changed.notify_all()
 
-    def log_message(self, *args):
-        pass
+    def mark(self):
+        """A point in the log: requests after it are waited on."""
+        with self.changed:
+            return len(self.requests)
 
+    def wait_for_request(self, target, since, timeout=60.0):
+        with self.changed:
+            if not self.changed.wait_for(lambda: target in self.requests[since:], timeout):
+                raise AssertionError("the stand-in was not asked for %s (asked for %s)"
+                                     % (target, self.requests[since:]))
 
-def make_certificates(folder):
-    ca_key, ca = os.path.join(folder, "ca.key"), os.path.join(folder, "ca.pem")
-    key, csr, cert = (os.path.join(folder, n) for n in ("server.key", "server.csr", "server.pem"))
-    ext = os.path.join(folder, "server.ext")
-    with open(ext, "w") as f:
-        f.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n")
-    quiet = dict(check=True, capture_output=True)
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                    "-subj", "/CN=Quillane end-to-end test CA", "-keyout", ca_key, "-out", ca], **quiet)
-    subprocess.run(["openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1",
-                    "-keyout", key, "-out", csr], **quiet)
-    subprocess.run(["openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
-                    "-CAcreateserial", "-days", "2", "-extfile", ext, "-out", cert], **quiet)
-    return ca, cert, key
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=30)
 
 
 def wine_prefix():
@@ -96,18 +107,41 @@ def xdotool(*args, check=True):
 
 
 def wait_for(what, predicate, timeout=60.0):
+    """The first true value of `predicate`, asked again and again: for what
+    sends no word of its own (a file written, a window gone)."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         value = predicate()
         if value:
             return value
-        time.sleep(0.25)
+        time.sleep(0.1)
     raise AssertionError("timed out waiting for " + what)
 
 
 def windows_named(name):
     out = xdotool("search", "--onlyvisible", "--name", "^%s$" % name, check=False)
     return [w for w in out.split() if w]
+
+
+def windows_shown(what, name, wanted=lambda window: True, timeout=60.0):
+    """The windows captioned `name` that are `wanted`, once there is one:
+    xdotool waits for a window of that name to be mapped."""
+    end = time.monotonic() + timeout
+    while True:
+        left = end - time.monotonic()
+        if left <= 0:
+            raise AssertionError("timed out waiting for " + what)
+        try:
+            out = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % name],
+                                 capture_output=True, text=True, env=ARGS["env"], timeout=left).stdout
+        except subprocess.TimeoutExpired:
+            raise AssertionError("timed out waiting for " + what) from None
+        found = [w for w in out.split() if wanted(w)]
+        if found:
+            return found
+        # Only windows of that name that are not wanted (the report before
+        # the main window): search --sync returns at once while they stand.
+        time.sleep(0.1)
 
 
 def geometry(window):
@@ -122,17 +156,13 @@ def geometry(window):
 class Window:
     """Quillane.exe started in `folder`, its main window found on screen."""
 
-    def __init__(self, folder):
-        self.process = subprocess.Popen([ARGS["wine_run"], ARGS["quillane"]], cwd=folder, env=ARGS["env"],
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def __init__(self, folder, program=None):
+        self.process = subprocess.Popen([ARGS["wine_run"], program or ARGS["quillane"]], cwd=folder,
+                                        env=ARGS["env"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.id = None
 
     def find_main(self):
-        def main_window():
-            found = [w for w in windows_named("Quillane") if geometry(w)[2] >= 600]
-            return found[0] if found else None
-        self.id = wait_for("the main window", main_window, timeout=180)
-        time.sleep(1.0)
+        self.id = windows_shown("the main window", "Quillane", lambda w: geometry(w)[2] >= 600, timeout=180)[0]
         return self.id
 
     def client_origin(self):
@@ -151,9 +181,7 @@ class Window:
 
     def click(self, cx, cy):
         ox, oy = self.client_origin()
-        xdotool("mousemove", "--sync", str(ox + cx), str(oy + cy))
-        xdotool("click", "1")
-        time.sleep(0.3)
+        xdotool("mousemove", "--sync", str(ox + cx), str(oy + cy), "click", "1")
 
     def paste_link(self, link):
         """The link put on the clipboard and pasted with Ctrl+V, as users
@@ -168,8 +196,13 @@ class Window:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         xdotool("key", "ctrl+v")
 
-    def download(self):
+    def download(self, stand_in, video):
+        """Download clicked; returns once the stand-in has been asked for the
+        video's picture (the saved file is the caller's to wait for)."""
+        since = stand_in.mark()
         self.click(336, 118)  # SpeedButton1, "Download"
+        stand_in.wait_for_request("/watch?v=" + video, since)
+        stand_in.wait_for_request("/vi/%s/maxresdefault.jpg" % video, since)
 
     def close(self):
         xdotool("windowactivate", "--sync", self.id, check=False)
@@ -188,16 +221,9 @@ class Session(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.temp = tempfile.mkdtemp(prefix="quillane-e2e-")
-        ca, cert, key = make_certificates(cls.temp)
-        cls.ca = ca
-        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), StandIn)
-        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-        context.load_cert_chain(cert, key)
-        server.socket = context.wrap_socket(server.socket, server_side=True)
-        cls.server = server
-        # Schannel matches the host only against the certificate's DNS names.
-        cls.origin = "https://localhost:%d" % server.server_port
-        threading.Thread(target=server.serve_forever, daemon=True).start()
+        cls.stand_in = ServiceStandIn(cls.temp)
+        cls.ca = cls.stand_in.ca
+        cls.origin = cls.stand_in.origin
 
         prefix = wine_prefix()
         cls.drive_c = os.path.join(prefix, "drive_c")
@@ -210,7 +236,7 @@ class Session(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.shutdown()
+        cls.stand_in.stop()
         shutil.rmtree(cls.temp, ignore_errors=True)
 
     def setUp(self):
@@ -243,18 +269,18 @@ class EndToEnd(Session):
         window = Window(self.folder)
         window.find_main()
         window.paste_link(self.origin + "/watch?v=e2e")
-        window.download()
+        window.download(self.stand_in, "e2e")
         self.saved(self.folder, "image1.jpg")
 
         window.click(404 + 16 + 8, 198 + 62 + 8)  # CheckBox3, "Save in Downloads Folder"
         wait_for("the dwnfld marker", lambda: os.path.isfile(os.path.join(self.settings, "dwnfld")))
-        window.download()
+        window.download(self.stand_in, "e2e")
         self.saved(self.downloads, "image1.jpg")
 
         xdotool("windowactivate", "--sync", window.id, check=False)
         window.click(150, 117)
         xdotool("key", "F1")
-        about = wait_for("the About window", lambda: windows_named("About"), timeout=20)
+        about = windows_shown("the About window", "About", timeout=20)
         xdotool("windowactivate", "--sync", about[0], check=False)
         xdotool("key", "alt+F4")
         wait_for("the About window to hide", lambda: not windows_named("About"), timeout=20)
@@ -267,7 +293,7 @@ class EndToEnd(Session):
         window = Window(self.folder)
         window.find_main()
         window.paste_link(self.origin + "/watch?v=e2e")
-        window.download()
+        window.download(self.stand_in, "e2e")
         self.saved(self.downloads, "image2.jpg")
         self.assertFalse(os.path.exists(os.path.join(self.folder, "image2.jpg")))
         window.close()
@@ -300,14 +326,14 @@ class EndToEnd(Session):
         menu = os.path.join(self.drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs")
         self.assertTrue(os.path.isfile(os.path.join(menu, "Quillane.lnk")))
 
-        # The installed program starts and runs its message loop until ended.
-        env = dict(ARGS["env"], QT_QPA_PLATFORM="offscreen")
-        started = subprocess.Popen([ARGS["wine_run"], os.path.join(program_files, "Quillane.exe")],
-                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(8)
-        self.assertIsNone(started.poll(), "the installed program ended by itself")
-        started.kill()
-        started.wait()
+        # The installed program starts and runs its message loop until ended:
+        # its main window shows (Wine passes no QT_ variable on, so it is on
+        # the virtual display) and the program is still running.
+        started = Window(self.folder, os.path.join(program_files, "Quillane.exe"))
+        started.find_main()
+        self.assertIsNone(started.process.poll(), "the installed program ended by itself")
+        started.process.kill()
+        started.process.wait()
         subprocess.run([ARGS["wine_run"], "wineboot", "--kill"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        env=ARGS["env"])
 
@@ -328,8 +354,7 @@ class EndToEnd(Session):
         window = Window(self.folder)
         # The report is a small window captioned with the program's title; the
         # main window is not on screen yet.
-        report = wait_for("the default report", lambda: [w for w in windows_named("Quillane")
-                                                         if geometry(w)[2] < 600], timeout=90)
+        report = windows_shown("the default report", "Quillane", lambda w: geometry(w)[2] < 600, timeout=90)
         self.assertFalse([w for w in windows_named("Quillane") if geometry(w)[2] >= 600])
         xdotool("windowactivate", "--sync", report[0], check=False)
         xdotool("key", "Return")
@@ -365,6 +390,16 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def screen_colour(x, y):
+    """The red, green and blue of a pixel of the display."""
+    shot = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, env=ARGS["env"], check=True).stdout
+    text = subprocess.run(["convert", "xwd:-", "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"],
+                          input=shot, capture_output=True, check=True).stdout.decode()
+    # "0,0: (30,29,127)  #1E1D7F  srgb(30,29,127)"
+    values = text.splitlines()[-1].split("(", 1)[1].split(")", 1)[0].split(",")
+    return tuple(int(float(v)) for v in values[:3])
+
+
 def frame_of(window):
     """The window manager's frame around an X window: its parent below the root."""
     while True:
@@ -384,9 +419,17 @@ class Picture(Session):
         window = Window(self.folder)
         window.find_main()
         window.paste_link(self.origin + "/watch?v=e2e")
-        window.download()
+        window.download(self.stand_in, "e2e")
         self.saved(self.folder, "image1.jpg")
-        time.sleep(1.0)  # the saved picture drawn into the window
+        # The saved picture drawn into previm (8, 16, 182 x 80 inside
+        # GroupBox1 at 404, 88), stretched: near its top left corner it has
+        # the colour of the thumbnail's top left, near the bottom right that of
+        # its bottom right. Everything else of the finished Download is set in
+        # the same handler, and drawn in the same painting.
+        ox, oy = window.client_origin()
+        corners = [(ox + 412 + 10, oy + 104 + 8, (10, 23, 128)), (ox + 412 + 171, oy + 104 + 71, (238, 224, 127))]
+        wait_for("the saved picture in the window", lambda: all(
+            all(abs(a - b) <= 40 for a, b in zip(colour, screen_colour(x, y))) for x, y, colour in corners))
         xwd = ARGS["picture"] + ".xwd"
         subprocess.run(["xwd", "-id", frame_of(window.id), "-silent", "-out", xwd], check=True, env=ARGS["env"])
         subprocess.run(["convert", "xwd:" + xwd, ARGS["picture"]], check=True)
@@ -404,23 +447,17 @@ def main():
                 wine_run=os.path.abspath(wine_run),
                 installer=os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[3] else None,
                 picture=os.path.abspath(sys.argv[4]) if len(sys.argv) > 4 else None)
-    display = ":%d" % (90 + os.getpid() % 100)
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    xvfb, display = desktop_session.start_display()
     env = dict(os.environ, DISPLAY=display)
     env.pop("QT_QPA_PLATFORM", None)
     ARGS["env"] = env
     manager = None
-    # One Wine server for every program of the run (and a fresh one, whose
-    # programs know this display).
-    subprocess.run([ARGS["wine_run"], "--keep-server"], check=True, env=env)
     try:
-        time.sleep(1.0)
+        # One Wine server for every program of the run (and a fresh one, whose
+        # programs know this display).
+        subprocess.run([ARGS["wine_run"], "--keep-server"], check=True, env=env)
         if ARGS["picture"]:
-            manager = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            wait_for("the window manager", lambda: "window id" in subprocess.run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True, env=env).stdout)
+            manager = desktop_session.start_window_manager(env)
             tests = [sys.argv[0], "-v", "Picture"]
         else:
             tests = [sys.argv[0], "-v", "EndToEnd"]
@@ -431,9 +468,7 @@ def main():
         return 0 if result.wasSuccessful() else 1
     finally:
         subprocess.run([ARGS["wine_run"], "--end-server"], env=env)
-        if manager:
-            manager.terminate()
-        xvfb.terminate()
+        desktop_session.stop(manager, xvfb)
 
 
 if __name__ == "__main__":
