@@ -35,8 +35,8 @@ bool IsOar(const ThumbnailSize& size)
 std::vector<ThumbnailSize> SizesFor(VideoKind kind, bool withOar)
 {
     std::vector<ThumbnailSize> sizes;
-    // A live video's picture changes while it runs, so its _live names
-    // are the ones its page shows; the plain ones are kept from before.
+    // A live page's og:image is its maxresdefault_live: the _live names
+    // first, the plain sizes after them for a host that lacks those.
     if (kind == VideoKind::Live) sizes = LiveThumbnailSizes();
     const std::vector<ThumbnailSize>& plain = ThumbnailSizes();
     const auto oar = std::find_if(plain.begin(), plain.end(), IsOar);
