@@ -108,13 +108,14 @@ constexpr OptionRow kRows[] = {
     {.longName = "--size", .valueName = "NAME", .missing = "a name",
      .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
          if (value != "best" && !FindThumbnailSize(value))
-             return "--size takes maxres, sd, hq, mq, default or best, not " + value;
+             return "--size takes maxres, hq720, sd, hq, mq, default, oar or best, not " + value;
          out.size = value;
          return std::nullopt;
      },
      .help = "save the picture host's size NAME instead of the page's og:image:\n"
-             "maxres (1280x720), sd (640x480), hq (480x360), mq (320x180),\n"
-             "default (120x90), or best: the first of them that exists",
+             "maxres (1280x720), hq720 (1280x720), sd (640x480), hq (480x360),\n"
+             "mq (320x180), default (120x90), oar (a Short's, upright), or best:\n"
+             "the first that exists (oar first for a Short)",
      .hint = ValueHint::Words, .words = SizeNames},
     {.longName = "--format", .valueName = "FORMAT", .missing = "jpg or webp",
      .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {

@@ -12,21 +12,23 @@ struct SizesToTry {
     PictureFormat format = PictureFormat::Jpeg;
 };
 
-SizesToTry SizesOf(const RunMode& mode)
+SizesToTry SizesOf(const RunMode& mode, VideoKind kind)
 {
     struct Visit {
-        SizesToTry operator()(const ListMode& list) const { return {ThumbnailSizes(), list.format}; }
+        VideoKind kind;
+        SizesToTry operator()(const ListMode& list) const { return {ListedSizes(kind), list.format}; }
         SizesToTry operator()(const SaveMode& save) const { return std::visit(*this, save.picture); }
         SizesToTry operator()(const OgPicture&) const { return {}; }
         SizesToTry operator()(const SizePicture& one) const { return {{one.size}, one.format}; }
-        SizesToTry operator()(const BestPicture& best) const { return {ThumbnailSizes(), best.format}; }
+        // PlanLink takes best's pictures from PicturesToTry.
+        SizesToTry operator()(const BestPicture& best) const { return {BestSizes(kind), best.format}; }
     };
-    return std::visit(Visit{}, mode);
+    return std::visit(Visit{kind}, mode);
 }
 
 }  // namespace
 
-LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost)
+LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost, VideoKind listed)
 {
     LinkPlan plan;
     plan.link = link;
@@ -34,7 +36,8 @@ LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const St
     plan.page = plan.id && !settings.network.exactLink ? WatchPageLink(settings.network.pageHost, *plan.id) : link;
     const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
     const TemplateNames* output = save ? std::get_if<TemplateNames>(&save->naming) : nullptr;
-    SizesToTry tried = SizesOf(settings.mode);
+    const VideoKind kind = listed == VideoKind::Video && IsShortsLink(link) ? VideoKind::Short : listed;
+    SizesToTry tried = SizesOf(settings.mode, kind);
     const bool sized = !tried.sizes.empty();
     const bool namesId = output && output->output.NamesId();
     if (!plan.id && (sized || namesId)) {
@@ -44,9 +47,16 @@ LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const St
     }
     if (!sized) return plan;
 
-    plan.sizes = std::move(tried.sizes);
-    for (const ThumbnailSize& size : plan.sizes)
-        plan.pictures.push_back(ThumbnailLink(thumbnailHost, *plan.id, size, tried.format));
+    if (save && std::holds_alternative<BestPicture>(save->picture)) {
+        for (ThumbnailPicture& picture : PicturesToTry(thumbnailHost, *plan.id, kind, tried.format)) {
+            plan.sizes.push_back(picture.size);
+            plan.pictures.push_back(std::move(picture.link));
+        }
+    } else {
+        plan.sizes = std::move(tried.sizes);
+        for (const ThumbnailSize& size : plan.sizes)
+            plan.pictures.push_back(ThumbnailLink(thumbnailHost, *plan.id, size, tried.format));
+    }
     plan.extension = tried.format == PictureFormat::Webp ? u".webp" : u".jpg";
     const bool titled =
         save && (std::holds_alternative<TitleNames>(save->naming) || (output && output->output.NamesTitle()));

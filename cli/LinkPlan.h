@@ -32,12 +32,15 @@ struct LinkPlan {
     std::optional<std::string> failure;
 };
 
-/// The plan of `link`: with a size, the pictures of that size (every size,
-/// largest first, for "best") on `thumbnailHost`, the page only for a title
+/// The plan of `link`: with a size, the pictures of that size (for "best"
+/// those of BestSizes, ThumbnailSize.h) on `thumbnailHost`, the page only for a title
 /// (the title name, or an output template's %(title)s); with the listing, the
 /// sizes alone. A failure for a link without an id when it needs one: for a
-/// size, the listing, or a template's %(id)s.
-LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost);
+/// size, the listing, or a template's %(id)s. The video is of the kind
+/// `listed` says (a listing tells it), a Short when it is a plain video
+/// named by a "/shorts/ID" link.
+LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost,
+                  VideoKind listed = VideoKind::Video);
 
 /// The --size name of the picture a run saved or tried last, "og" for the
 /// page's og:image.

@@ -5,7 +5,9 @@
 
 #include "platform/Errors.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace quillane {
 
@@ -36,14 +38,18 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& servi
 std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers)
 {
     std::string text = MessageText(plan.link) + "\n";
+    // Eight columns hold every --size name; a live video's names widen the
+    // column for all its rows alike.
+    int nameWidth = 8;
+    for (const ThumbnailAnswer& a : answers) nameWidth = std::max(nameWidth, static_cast<int>(std::strlen(a.size.name)));
     for (const ThumbnailAnswer& a : answers) {
         const std::string status = a.status ? std::to_string(a.status) : "-";
         const std::string bytes = a.bytes ? std::to_string(*a.bytes) : "-";
         const std::string pixels =
             a.pixels ? std::to_string(a.pixels->width) + "x" + std::to_string(a.pixels->height) : "-";
         char line[128];
-        std::snprintf(line, sizeof line, "  %-8s %-4s %9s %10s  ", a.size.name, status.c_str(), bytes.c_str(),
-                      pixels.c_str());
+        std::snprintf(line, sizeof line, "  %-*s %-4s %9s %10s  ", nameWidth, a.size.name, status.c_str(),
+                      bytes.c_str(), pixels.c_str());
         text += line + MessageText(a.link);
         if (a.failed) text += "  failed: " + MessageText(a.error);
         text += "\n";

@@ -32,7 +32,8 @@ struct ThumbnailAnswer {
 /// each, the request form unchanged; nothing is saved.
 std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services);
 
-/// The answers as text: a line with the link, then per size its name, status,
+/// The answers as text: a line with the link, then per size its name (in a
+/// column as wide as the longest, at least 8), status,
 /// bytes, pixels ("-" for what is unknown) and link, and for a size that
 /// failed "failed: " and its error; the link and the error escaped and cut
 /// as messages are (TerminalText.h).

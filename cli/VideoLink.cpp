@@ -75,14 +75,9 @@ std::optional<std::string_view> HostAtDefaultPort(std::string_view authority, st
     return authority.substr(0, colon);
 }
 
-}  // namespace
-
-bool IsVideoId(std::string_view text)
-{
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), IsIdCharacter);
-}
-
-std::optional<std::string> VideoIdOfLink(std::string_view link)
+// VideoIdOfLink's; `formOut` (when given) is set to the path form that named the
+// id ("/shorts/"), left alone for the others.
+std::optional<std::string> IdOfLink(std::string_view link, std::string_view* formOut)
 {
     if (IsVideoId(link)) return std::string(link);
 
@@ -119,8 +114,30 @@ std::optional<std::string> VideoIdOfLink(std::string_view link)
     if (path == "/watch" || path == "/watch/") return IdInQuery(query);
     static constexpr std::array<std::string_view, 4> kPathForms = {"/shorts/", "/live/", "/embed/", "/v/"};
     for (std::string_view form : kPathForms)
-        if (path.substr(0, form.size()) == form) return IdAtPathEnd(path.substr(form.size()));
+        if (path.substr(0, form.size()) == form) {
+            std::optional<std::string> id = IdAtPathEnd(path.substr(form.size()));
+            if (id && formOut) *formOut = form;
+            return id;
+        }
     return std::nullopt;
+}
+
+}  // namespace
+
+bool IsVideoId(std::string_view text)
+{
+    return text.size() == 11 && std::all_of(text.begin(), text.end(), IsIdCharacter);
+}
+
+std::optional<std::string> VideoIdOfLink(std::string_view link)
+{
+    return IdOfLink(link, nullptr);
+}
+
+bool IsShortsLink(std::string_view link)
+{
+    std::string_view form;
+    return IdOfLink(link, &form) && form == "/shorts/";
 }
 
 std::string WatchPageLink(std::string_view pageHost, std::string_view id)

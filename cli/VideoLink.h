@@ -23,6 +23,9 @@ bool IsVideoId(std::string_view text);
 /// channel, an id of 10 or 12 characters, another host or port) names none.
 std::optional<std::string> VideoIdOfLink(std::string_view link);
 
+/// The link names a video by its "/shorts/ID" form: the video is a Short.
+bool IsShortsLink(std::string_view link);
+
 /// "https://" + pageHost + "/watch?v=" + id: the form the page server answers
 /// without a redirect.
 std::string WatchPageLink(std::string_view pageHost, std::string_view id);

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "SizeBest", .args = {"--size", "best", "a"}, .sources = {L("a")}, .size = "best"},
         ArgsCase{.name = "SizeJoined", .args = {"--size=default", "a"}, .sources = {L("a")}, .size = "default"},
         ArgsCase{.name = "SizeUnknown", .args = {"--size", "hd", "a"},
-                 .error = "--size takes maxres, sd, hq, mq, default or best, not hd"},
+                 .error = "--size takes maxres, hq720, sd, hq, mq, default, oar or best, not hd"},
         ArgsCase{.name = "WebpWithSize", .args = {"--format", "webp", "--size", "sd", "a"}, .sources = {L("a")},
                  .size = "sd", .webp = true},
         ArgsCase{.name = "WebpWithoutSize", .args = {"--format=webp", "a"}, .error = "--format webp needs --size"},

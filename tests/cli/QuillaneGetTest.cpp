@@ -371,7 +371,7 @@ protected:
         QuillaneGetBatch::SetUp();
         AddVideo(kId, "Sized");
         placeholder = test::MakeJpeg(120, 90);
-        for (const char* file : {"maxresdefault", "sddefault", "hqdefault", "mqdefault", "default"}) {
+        for (const char* file : {"maxresdefault", "hq720", "sddefault", "hqdefault", "mqdefault", "default", "oardefault"}) {
             Missing("/vi/" + std::string(kId) + "/" + file + ".jpg");
             Missing("/vi_webp/" + std::string(kId) + "/" + file + ".webp");
         }
@@ -414,7 +414,7 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
                          "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
     EXPECT_EQ(PageRequests(), 0u);
-    EXPECT_EQ(server.RequestCount(), 2u);  // maxres, then sd
+    EXPECT_EQ(server.RequestCount(), 3u);  // maxres, hq720, then sd
 
     // The link shown is the one saved, not the first one tried.
     r = RunQuillaneGet(folder.Path(), SizeArgs({"--show-link", "--size", "best", kId}));
@@ -486,8 +486,9 @@ TEST_F(QuillaneGetSizes, ListTellsEachSizeAndSavesNothing)
     RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "--json", kId}));
     EXPECT_EQ(r.status, 0) << r.err;
     std::string expected = "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId + "\",\"ok\":true,\"thumbnails\":[";
-    const char* sizes[][2] = {{"maxres", "maxresdefault"}, {"sd", "sddefault"}, {"hq", "hqdefault"}, {"mq", "mqdefault"},
-                              {"default", "default"}};
+    // Every size the host keeps, oar too: a plain video's answers 404.
+    const char* sizes[][2] = {{"maxres", "maxresdefault"}, {"hq720", "hq720"}, {"sd", "sddefault"}, {"hq", "hqdefault"},
+                              {"mq", "mqdefault"},         {"default", "default"}, {"oar", "oardefault"}};
     for (const auto& [name, file] : sizes) {
         const bool found = std::string(name) == "maxres";
         expected += std::string(found ? "" : ",") + "{\"size\":\"" + name + "\",\"link\":\"" +
@@ -536,7 +537,7 @@ TEST_P(QuillaneGetBest, MovesOnOnlyPastAMissingSize)
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("\"size\":\"sd\",\"ok\":true,"), std::string::npos) << r.out;
         EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
-        EXPECT_EQ(server.RequestCount(), 2u);
+        EXPECT_EQ(server.RequestCount(), 3u);  // hq720 is missing too
     } else {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "quillane-get: " + id + ": " + GetParam().statusLine + kEol);
@@ -554,6 +555,91 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstSizeRow{"StillRateLimited", "HTTP/1.1 429 Too Many Requests", false},
                       FirstSizeRow{"Forbidden", "HTTP/1.1 403 Forbidden", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The sizes beyond the five of every video, whole: each saved by --size and
+// named for %(size)s by the host's file name; best of a /shorts/ link asks
+// for oar first, best of any other link never.
+struct NamedSizeRow {
+    const char* name;
+    bool shortsLink;
+    std::vector<std::string> args;
+    // Where the host has a picture: each is a distinct one.
+    std::vector<std::string> served;
+    // The path served whose picture is saved, and the name it is saved as.
+    std::string saved;
+    std::string file;
+    size_t requests;
+};
+
+void PrintTo(const NamedSizeRow& r, std::ostream* os) { *os << r.name; }
+
+class QuillaneGetNamedSizes : public QuillaneGetSizes, public ::testing::WithParamInterface<NamedSizeRow> {};
+
+TEST_P(QuillaneGetNamedSizes, SavesThePictureUnderTheHostsName)
+{
+    const NamedSizeRow& row = GetParam();
+    const std::string id = kId;
+    std::map<std::string, std::string> pictures;
+    int n = 0;
+    for (const std::string& path : row.served) {
+        ++n;
+        const bool webp = path.find("/vi_webp/") == 0;
+        pictures[path] = webp ? test::MakeWebpHeader(100 + n, 50, test::WebpChunk::Lossy) : test::MakeJpeg(40 + n, 30);
+        server.ServeBytes(path, pictures[path], webp ? "image/webp" : "image/jpeg");
+    }
+    std::vector<std::string> args = row.args;
+    args.insert(args.end(), {"-o", "%(size)s.%(ext)s", row.shortsLink ? "https://www.youtube.com/shorts/" + id : id});
+
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs(args));
+
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Entries(), std::set<std::string>{row.file});
+    EXPECT_EQ(test::ReadWholeFile(folder / row.file), pictures[row.saved]);
+    EXPECT_EQ(server.RequestCount(), row.requests);
+    EXPECT_EQ(PageRequests(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, QuillaneGetNamedSizes,
+    ::testing::Values(
+        NamedSizeRow{"Hq720", false, {"--size", "hq720"}, {"/vi/aqz-KE-bpKQ/hq720.jpg"}, "/vi/aqz-KE-bpKQ/hq720.jpg",
+                     "hq720.jpg", 1},
+        NamedSizeRow{"Hq720AsWebp", false, {"--size", "hq720", "--format", "webp"}, {"/vi_webp/aqz-KE-bpKQ/hq720.webp"},
+                     "/vi_webp/aqz-KE-bpKQ/hq720.webp", "hq720.webp", 1},
+        NamedSizeRow{"Oar", true, {"--size", "oar"}, {"/vi/aqz-KE-bpKQ/oardefault.jpg"}, "/vi/aqz-KE-bpKQ/oardefault.jpg",
+                     "oardefault.jpg", 1},
+        NamedSizeRow{"OarAsWebp", false, {"--size", "oar", "--format", "webp"}, {"/vi_webp/aqz-KE-bpKQ/oardefault.webp"},
+                     "/vi_webp/aqz-KE-bpKQ/oardefault.webp", "oardefault.webp", 1},
+        NamedSizeRow{"BestOfAShortsLinkTakesOar", true, {"--size", "best"},
+                     {"/vi/aqz-KE-bpKQ/oardefault.jpg", "/vi/aqz-KE-bpKQ/maxresdefault.jpg"},
+                     "/vi/aqz-KE-bpKQ/oardefault.jpg", "oardefault.jpg", 1},
+        NamedSizeRow{"BestOfAShortsLinkWithoutOarMovesOn", true, {"--size", "best"}, {"/vi/aqz-KE-bpKQ/maxresdefault.jpg"},
+                     "/vi/aqz-KE-bpKQ/maxresdefault.jpg", "maxresdefault.jpg", 2},
+        NamedSizeRow{"BestOfAVideoTakesHq720AfterMaxres", false, {"--size", "best"},
+                     {"/vi/aqz-KE-bpKQ/hq720.jpg", "/vi/aqz-KE-bpKQ/sddefault.jpg", "/vi/aqz-KE-bpKQ/oardefault.jpg"},
+                     "/vi/aqz-KE-bpKQ/hq720.jpg", "hq720.jpg", 2},
+        // A video's oar is never tried: the smallest size wins over it.
+        NamedSizeRow{"BestOfAVideoNeverTakesOar", false, {"--size", "best"},
+                     {"/vi/aqz-KE-bpKQ/default.jpg", "/vi/aqz-KE-bpKQ/oardefault.jpg"}, "/vi/aqz-KE-bpKQ/default.jpg",
+                     "default.jpg", 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuillaneGetSizes, ListOfAShortsLinkTellsOarFirst)
+{
+    const std::string id = kId;
+    const std::string oar = test::MakeJpeg(90, 160);
+    server.ServeBytes("/vi/" + id + "/oardefault.jpg", oar);
+    RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--list-thumbnails", "https://youtube.com/shorts/" + id}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 8u) << r.out;
+    EXPECT_EQ(lines[1], "  oar      200  " + std::string(9 - std::to_string(oar.size()).size(), ' ') +
+                            std::to_string(oar.size()) + "     90x160  " + Picture("/vi/" + id + "/oardefault.jpg"));
+    EXPECT_EQ(lines[2], "  maxres   404          -          -  " + Picture("/vi/" + id + "/maxresdefault.jpg"));
+    EXPECT_EQ(lines[3], "  hq720    404          -          -  " + Picture("/vi/" + id + "/hq720.jpg"));
+    EXPECT_EQ(lines[7], "  default  404          -          -  " + Picture("/vi/" + id + "/default.jpg"));
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
 
 TEST_F(QuillaneGetSizes, ListWithASizeCutShortSaysWhyAndFails)
 {
@@ -573,9 +659,11 @@ TEST_F(QuillaneGetSizes, ListWithASizeCutShortSaysWhyAndFails)
     const std::string reason = Lines(r.err).front().substr(errPrefix.size());
     EXPECT_FALSE(reason.empty());
     const std::vector<std::string> lines = Lines(r.out);
-    ASSERT_EQ(lines.size(), 6u) << r.out;
+    ASSERT_EQ(lines.size(), 8u) << r.out;
     EXPECT_EQ(lines[1], "  maxres   404          -          -  " + Picture("/vi/" + id + "/maxresdefault.jpg"));
-    EXPECT_EQ(lines[2], "  sd       200          -          -  " + sdLink + "  failed: " + reason);
+    EXPECT_EQ(lines[2], "  hq720    404          -          -  " + Picture("/vi/" + id + "/hq720.jpg"));
+    EXPECT_EQ(lines[3], "  sd       200          -          -  " + sdLink + "  failed: " + reason);
+    EXPECT_EQ(lines[7], "  oar      404          -          -  " + Picture("/vi/" + id + "/oardefault.jpg"));
 
     r = RunQuillaneGet(folder.Path(), SizeArgs({"--retries", "0", "--list-thumbnails", "--json", id}));
     EXPECT_EQ(r.status, 1);

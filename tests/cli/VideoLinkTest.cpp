@@ -83,6 +83,37 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"Empty", "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ShortsCase {
+    const char* name;
+    const char* link;
+    bool shorts;
+};
+
+void PrintTo(const ShortsCase& c, std::ostream* os) { *os << c.name; }
+
+class ShortsLinkTable : public ::testing::TestWithParam<ShortsCase> {};
+
+TEST_P(ShortsLinkTable, IsAShortOnlyByTheShortsFormOfAnId)
+{
+    EXPECT_EQ(IsShortsLink(GetParam().link), GetParam().shorts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, ShortsLinkTable,
+    ::testing::Values(ShortsCase{"Shorts", "https://youtube.com/shorts/aqz-KE-bpKQ?si=oTq9Ww2VQp3cLmA7", true},
+                      ShortsCase{"ShortsWithSlashOnMobile", "m.youtube.com/shorts/aqz-KE-bpKQ/", true},
+                      ShortsCase{"ShortsOfAnEscapedId", "https://www.youtube.com/shorts/aqz%2DKE-bpKQ", true},
+                      ShortsCase{"ShortsWithoutAnId", "https://www.youtube.com/shorts/aqz-KE-bpK", false},
+                      ShortsCase{"ShortsOnTheShortLinkHost", "https://youtu.be/shorts/aqz-KE-bpKQ", false},
+                      ShortsCase{"ShortsOnAnotherHost", "https://example.com/shorts/aqz-KE-bpKQ", false},
+                      ShortsCase{"Watch", "https://www.youtube.com/watch?v=aqz-KE-bpKQ", false},
+                      ShortsCase{"WatchNamingShortsInItsQuery", "https://www.youtube.com/watch?v=aqz-KE-bpKQ&from=/shorts/",
+                                 false},
+                      ShortsCase{"Live", "https://www.youtube.com/live/aqz-KE-bpKQ", false},
+                      ShortsCase{"ShareButton", "https://youtu.be/aqz-KE-bpKQ", false},
+                      ShortsCase{"BareId", "aqz-KE-bpKQ", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WatchPageLink, IsTheFormThePageServerAnswersWithoutARedirect)
 {
     EXPECT_EQ(WatchPageLink("www.youtube.com", "dQw4w9WgXcQ"), "https://www.youtube.com/watch?v=dQw4w9WgXcQ");
