@@ -11,10 +11,11 @@
 // tags, at its very end, link its own picture and name its own title; all
 // pictures are the same thumbnail of PICTURE_BYTES.
 //
-// As the picture host, it has every size of every video (/vi/<id>/<size>.jpg,
-// the largest the thumbnail above, and /vi_webp/<id>/<size>.webp), except
-// that video nomaxres000 lacks maxresdefault: that answers 404 with a grey
-// JPEG, as the real host does. As the short-link host, /<id>?si=... answers
+// As the picture host, it has every size of a video that is no Short
+// (/vi/<id>/<size>.jpg, the largest the thumbnail above, and
+// /vi_webp/<id>/<size>.webp; no oardefault), except that video nomaxres000,
+// an older upload, lacks maxresdefault and hq720: those answer 404 with a
+// grey JPEG, as the real host does. As the short-link host, /<id>?si=... answers
 // with a redirect to the watch page. Video ratelimited's page answers 429
 // with "Retry-After: 1" to every second request. Every picture of a video
 // whose id begins with "endless" (endless0001 ...) is a body without end,
@@ -75,7 +76,7 @@ int main(int argc, char** argv)
         StandInResponse jpeg, webp;
     };
     std::vector<Size> sizes;
-    for (const auto& [file, w, h] : {std::tuple{"maxresdefault", 1280, 720}, {"sddefault", 640, 480},
+    for (const auto& [file, w, h] : {std::tuple{"maxresdefault", 1280, 720}, {"hq720", 1280, 720}, {"sddefault", 640, 480},
                                      {"hqdefault", 480, 360}, {"mqdefault", 320, 180}, {"default", 120, 90}}) {
         Size size{file, picture, {}};
         if (size.file != "maxresdefault") size.jpeg.body = MakeThumbnail(w, h);
@@ -103,7 +104,9 @@ int main(int argc, char** argv)
         for (const Size& size : sizes) {
             const bool jpeg = target.rfind("/vi/", 0) == 0 && endsWith("/" + size.file + ".jpg");
             const bool webp = target.rfind("/vi_webp/", 0) == 0 && endsWith("/" + size.file + ".webp");
-            if (jpeg && size.file == "maxresdefault" && target.find("/nomaxres000/") != std::string::npos) return grey;
+            if (jpeg && (size.file == "maxresdefault" || size.file == "hq720") &&
+                target.find("/nomaxres000/") != std::string::npos)
+                return grey;
             if (jpeg) return size.jpeg;
             if (webp) return size.webp;
         }
