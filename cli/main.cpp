@@ -40,16 +40,26 @@ std::string ReadCaFile(const std::string& hostPath)
     }
 }
 
+// A file of the command line that cannot be read ends the run before any link.
+int CannotRead(const std::string& name, const std::exception& e)
+{
+    std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(name).c_str(), MessageText(e.what()).c_str());
+    return 2;
+}
+
+int UsageError(const std::string& error)
+{
+    std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", MessageText(error).c_str());
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     [[maybe_unused]] const Utf8Console console;
     CommandLine options;
-    if (auto error = ParseCommandLine(ProgramArguments(argc, argv), options)) {
-        std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", MessageText(*error).c_str());
-        return 2;
-    }
+    if (auto error = ParseCommandLine(ProgramArguments(argc, argv), options)) return UsageError(*error);
     if (options.help) {
         std::fputs(UsageText().c_str(), stdout);
         return 0;
@@ -68,16 +78,12 @@ int main(int argc, char** argv)
             return OpenBatchFile(name);
         });
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(reading).c_str(), MessageText(e.what()).c_str());
-        return 2;
+        return CannotRead(reading, e);
     }
     for (const std::string& name : collected.filesWithoutLinks)
         std::fprintf(stderr, "quillane-get: no links in %s\n", name == "-" ? "standard input" : name.c_str());
     // Batch files that hold nothing leave the run as one given no link.
-    if (collected.links.empty()) {
-        std::fprintf(stderr, "quillane-get: %s\nTry 'quillane-get --help'.\n", kNoLinkGiven);
-        return 2;
-    }
+    if (collected.links.empty()) return UsageError(kNoLinkGiven);
     const std::vector<std::string>& links = collected.links;
 
     PlatformServices services;
@@ -86,8 +92,7 @@ int main(int argc, char** argv)
             // A path from the command line is the host's own, used as given.
             services.httpSettings.trustedRootsPem = ReadCaFile(options.caFile);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(options.caFile).c_str(), MessageText(e.what()).c_str());
-            return 2;
+            return CannotRead(options.caFile, e);
         }
     }
 
@@ -101,8 +106,7 @@ int main(int argc, char** argv)
         try {
             archive.emplace(options.downloadArchive);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "quillane-get: cannot read %s: %s\n", MessageText(options.downloadArchive).c_str(), MessageText(e.what()).c_str());
-            return 2;
+            return CannotRead(options.downloadArchive, e);
         }
         // A listing saves nothing: the archive is read, never used.
         if (auto* save = std::get_if<SaveMode>(&settings.mode)) save->archive = &*archive;
