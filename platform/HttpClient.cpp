@@ -5,6 +5,7 @@
 #include "CurlLibrary.h"
 #include "Errors.h"
 #include "HostName.h"
+#include "HttpClientParts.h"
 #include "PageText.h"
 
 #include <algorithm>
@@ -96,6 +97,8 @@ CurlText UrlPart(CURLU* url, CURLUPart part, unsigned flags)
 struct ParsedLink {
     UrlHandle url;
     std::string hostHeader;
+    std::string scheme;  // in lower case
+    std::string host;    // in its ASCII form
 };
 
 // Splits the link with curl's URL parser and settles everything the request
@@ -110,7 +113,7 @@ ParsedLink ParseLink(const String& link)
     }
     const std::string utf8 = StringToUtf8(link);
 
-    ParsedLink parsed{UrlHandle(Curl().url()), {}};
+    ParsedLink parsed{UrlHandle(Curl().url()), {}, {}, {}};
     if (!parsed.url) throw std::bad_alloc();
     CURLUcode rc = Curl().url_set(parsed.url.get(), CURLUPART_URL, utf8.c_str(),
                                   CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS | CURLU_URLENCODE);
@@ -119,6 +122,7 @@ ParsedLink ParseLink(const String& link)
     CurlText scheme = UrlPart(parsed.url.get(), CURLUPART_SCHEME, 0);
     if (!scheme || !(EqualsNoCase(scheme.get(), "http") || EqualsNoCase(scheme.get(), "https")))
         FailLink("Only http and https links are opened");
+    parsed.scheme = EqualsNoCase(scheme.get(), "http") ? "http" : "https";
 
     // Credentials in a link would make curl add an Authorization header, and
     // the fragment is never part of a request.
@@ -139,22 +143,57 @@ ParsedLink ParseLink(const String& link)
         rc = Curl().url_set(parsed.url.get(), CURLUPART_HOST, asciiHost->c_str(), 0);
         if (rc != CURLUE_OK) throw EHTTPError(u"Invalid link: " + Utf8ToString(Curl().url_strerror(rc)));
     }
+    parsed.host = *asciiHost;
     parsed.hostHeader = "Host: " + *asciiHost;
     if (CurlText port = UrlPart(parsed.url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT))
         parsed.hostHeader += std::string(":") + port.get();
     return parsed;
 }
 
-HeaderList RequestHeaders(const std::string& hostHeader)
+}  // namespace
+
+// What a POST sends beyond the request form.
+struct PostBody {
+    std::string_view contentType;
+    std::string_view body;
+};
+
+namespace {
+
+// The header lines, in the order sent. A POST names its length itself, so
+// that it follows the type whatever libcurl's own order, and switches off the
+// "Expect: 100-continue" libcurl would add to a large body (a header given
+// with no value is one libcurl leaves out).
+HeaderList RequestHeaders(const std::string& hostHeader, const PostBody* post)
 {
+    std::vector<std::string> lines = {hostHeader, kAccept, kUserAgent};
+    if (post) {
+        lines.push_back("Content-Type: " + std::string(post->contentType));
+        lines.push_back("Content-Length: " + std::to_string(post->body.size()));
+        lines.push_back("Expect:");
+    }
     HeaderList headers;
-    for (const char* line : {hostHeader.c_str(), kAccept, kUserAgent}) {
-        curl_slist* grown = Curl().slist_append(headers.get(), line);
+    for (const std::string& line : lines) {
+        curl_slist* grown = Curl().slist_append(headers.get(), line.c_str());
         if (!grown) throw std::bad_alloc();
         headers.release();
         headers.reset(grown);
     }
     return headers;
+}
+
+// A type is one header value: a line break in it would add headers of its own.
+void CheckContentType(std::string_view type)
+{
+    const bool control = std::any_of(type.begin(), type.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (type.empty() || control) throw EHTTPError(u"Invalid content type: " + Utf8ToString(std::string(type)));
+}
+
+bool IsRedirectStatus(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 // What the callbacks collect during one transfer. Nothing thrown may leave a
@@ -164,6 +203,9 @@ struct TransferState {
     CURL* easy = nullptr;
     size_t maxBody = 0;
     const String* tooLarge = nullptr;
+    bool followRedirects = false;
+    // The final answer is a redirect to follow: its body is let go.
+    bool redirect = false;
     Bytes body;
     std::exception_ptr failure;
     bool finalHeadersDone = false;
@@ -180,7 +222,7 @@ std::vector<std::string> FinalHeaders(CURL* easy, const char* name)
     std::vector<std::string> values;
     curl_header* header = nullptr;
     for (size_t index = 0;; ++index) {
-        // -1: the last request of the transfer, the only one, as redirects are never followed.
+        // -1: the last request of the transfer, the only one, as libcurl never follows a redirect itself.
         if (Curl().easy_header(easy, name, index, CURLH_HEADER, -1, &header) != CURLHE_OK) break;
         values.emplace_back(header->value ? header->value : "");
         if (index + 1 >= header->amount) break;
@@ -218,6 +260,11 @@ void ReserveForBody(Bytes& body, std::int64_t declared)
 void OnFinalHeaders(TransferState& s)
 {
     s.finalHeadersDone = true;
+    if (s.followRedirects && IsRedirectStatus(s.status)) {
+        const std::vector<std::string> locations = FinalHeaders(s.easy, "Location");
+        s.redirect = !locations.empty() && !locations.front().empty();
+        if (s.redirect) return;
+    }
     const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
     s.contentType = types.empty() ? std::string() : types.back();
     const std::int64_t declared = DeclaredLength(s.easy);
@@ -284,6 +331,7 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user)
     auto& s = *static_cast<TransferState*>(user);
     const size_t n = size * count;
     s.receivedSomething = true;
+    if (s.redirect) return n;
     try {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
         for (size_t done = 0; done < n;) {
@@ -299,22 +347,21 @@ size_t WriteCallback(char* data, size_t size, size_t count, void* user)
     }
 }
 
-template <typename T>
-void SetOpt(CURL* easy, CURLoption option, T value)
-{
-    CURLcode rc = Curl().easy_setopt(easy, option, value);
-    if (rc != CURLE_OK) throw EHTTPError(u"HTTP library refused an option: " + Utf8ToString(Curl().easy_strerror(rc)));
-}
-
 // The request form: what is sent, and everything in the environment that
 // could change it switched off.
-void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, char* errorText)
+void SetRequestOptions(CURL* easy, const ParsedLink& link, const PostBody* post, curl_slist* headers, char* errorText)
 {
     SetOpt(easy, CURLOPT_CURLU, link.url.get());
     SetOpt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     SetOpt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     SetOpt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     SetOpt(easy, CURLOPT_HTTPGET, 1L);
+    if (post) {
+        SetOpt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(post->body.size()));
+        // The body is the caller's, left in place for the transfer. No
+        // pointer at all would make the request no POST.
+        SetOpt(easy, CURLOPT_POSTFIELDS, post->body.empty() ? "" : post->body.data());
+    }
     SetOpt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     SetOpt(easy, CURLOPT_HTTPHEADER, headers);
     SetOpt(easy, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
@@ -326,30 +373,6 @@ void SetRequestOptions(CURL* easy, const ParsedLink& link, curl_slist* headers, 
     SetOpt(easy, CURLOPT_NOSIGNAL, 1L);
     SetOpt(easy, CURLOPT_ERRORBUFFER, errorText);
 }
-
-#ifndef _WIN32
-// The system's roots from their folder, looked up by subject hash, and never
-// from the bundle beside it. OpenSSL 3 parses a bundle whole into a fresh
-// store for every connection (some 140 roots, about 0.08 s of CPU); from the
-// folder a handshake reads the few files its chain names. Both hold the same
-// roots where the system makes them from one list (update-ca-certificates),
-// and a root taken out of the folder is missed by the very next connection.
-// A store built once and shared would spare even those reads, but libcurl's
-// CA cache lives in the multi handle (one per request here) and takes no
-// folder, and handing a store in through the SSL context callback would mean
-// calling into the OpenSSL that libcurl brought along, whichever that is.
-void SetSystemRootsFolder(CURL* easy, const std::string& folder)
-{
-    std::string chosen = folder;
-    if (chosen.empty()) {
-        const curl_version_info_data* info = Curl().version_info(CURLVERSION_NOW);
-        if (info->capath) chosen = info->capath;
-    }
-    if (chosen.empty()) return;  // libcurl's own bundle, as it was built
-    SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-    SetOpt(easy, CURLOPT_CAPATH, chosen.c_str());
-}
-#endif
 
 // TLS 1.2 and later, the server's certificate checked against the trusted
 // roots and the link's host name. `roots` must outlive the transfer.
@@ -363,27 +386,17 @@ void SetTrustOptions(CURL* easy, const HttpSettings& settings, curl_blob& roots)
         roots.len = settings.trustedRootsPem.size();
         roots.flags = CURL_BLOB_NOCOPY;
         SetOpt(easy, CURLOPT_CAINFO_BLOB, &roots);
-        // Only the given roots: drop the bundle and folder curl was built with.
-        // Schannel has no folder of roots, and refuses the option outright.
-        SetOpt(easy, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-#ifndef _WIN32
-        SetOpt(easy, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-#endif
+        DropBuiltInRoots(easy);
         return;
     }
-#ifdef _WIN32
-    // An OpenSSL build of curl has no bundle of its own on Windows: the
-    // system's store is the trusted roots there.
-    SetOpt(easy, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
-#else
-    SetSystemRootsFolder(easy, settings.systemRootsFolder);
-#endif
+    SetSystemRoots(easy, settings);
 }
 
-void SetLimitsAndCallbacks(CURL* easy, const HttpSettings& settings, TransferState& state)
+void SetLimitsAndCallbacks(CURL* easy, const HttpSettings& settings, std::chrono::milliseconds timeLeft,
+                           TransferState& state)
 {
     SetOpt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, settings.connectTimeout.count())));
-    SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, settings.requestTimeout.count())));
+    SetOpt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, timeLeft.count())));
     SetOpt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
     SetOpt(easy, CURLOPT_HEADERDATA, &state);
     SetOpt(easy, CURLOPT_WRITEFUNCTION, &WriteCallback);
@@ -494,6 +507,7 @@ void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* e
         throw EHTTPError(Utf8ToString(text), status, LostConnection(end.result));
     }
     if (!state.finalHeadersDone) throw EHTTPError(u"No answer received", 0, true);
+    if (state.redirect) return;
     if (state.status < 200 || state.status > 299) {
         const std::vector<std::string> retryAfter = FinalHeaders(state.easy, "Retry-After");
         throw EHTTPError(Utf8ToString(state.statusLine), state.status, false,
@@ -509,43 +523,106 @@ HttpClient::~HttpClient() = default;
 
 String HttpClient::GetText(const String& url)
 {
-    Bytes body = Perform(url);
+    Bytes body = Perform(url, nullptr);
     return DecodePageText(body, m_contentType);
 }
 
 void HttpClient::Get(const String& url, Bytes& body)
 {
-    Bytes received = Perform(url);
+    Bytes received = Perform(url, nullptr);
     body.swap(received);
 }
 
-Bytes HttpClient::Perform(const String& url)
+void HttpClient::Post(const String& url, std::string_view contentType, std::string_view body, Bytes& response)
 {
-    // Loads the library on the first request; fails every request when it cannot.
-    Curl();
-    ParsedLink link = ParseLink(url);
-    HeaderList headers = RequestHeaders(link.hostHeader);
+    CheckContentType(contentType);
+    const PostBody post{contentType, body};
+    Bytes received = Perform(url, &post);
+    response.swap(received);
+}
+
+namespace {
+
+// One answer of a request: the final one, or a redirect to follow.
+struct Answer {
+    Bytes body;
+    int status = 0;
+    std::string statusLine;
+    std::string contentType;
+    // Set for a redirect: where it leads, resolved against the link.
+    std::optional<std::string> location;
+};
+
+Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLink& link, const PostBody* post,
+                std::chrono::milliseconds timeLeft)
+{
+    HeaderList headers = RequestHeaders(link.hostHeader, post);
 
     Transfer transfer;
     TransferState state;
-    state.client = this;
+    state.client = &client;
     state.easy = transfer.Easy();
-    state.maxBody = static_cast<size_t>(std::max<std::int64_t>(0, m_settings.maxBodyBytes));
-    state.tooLarge = &m_settings.tooLargeText;
+    state.maxBody = static_cast<size_t>(std::max<std::int64_t>(0, settings.maxBodyBytes));
+    state.tooLarge = &settings.tooLargeText;
+    state.followRedirects = settings.redirects.maxRedirects > 0;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_blob roots{};
-    SetRequestOptions(transfer.Easy(), link, headers.get(), errorText);
-    if (m_settings.connections)
-        SetOpt(transfer.Easy(), CURLOPT_SHARE, static_cast<CURLSH*>(m_settings.connections->ShareHandle()));
-    SetTrustOptions(transfer.Easy(), m_settings, roots);
-    SetLimitsAndCallbacks(transfer.Easy(), m_settings, state);
+    SetRequestOptions(transfer.Easy(), link, post, headers.get(), errorText);
+    if (settings.connections)
+        SetOpt(transfer.Easy(), CURLOPT_SHARE, static_cast<CURLSH*>(settings.connections->ShareHandle()));
+    SetTrustOptions(transfer.Easy(), settings, roots);
+    SetLimitsAndCallbacks(transfer.Easy(), settings, timeLeft, state);
 
-    const WaitEnd end = WaitForTransfer(transfer, state, m_settings);
+    const WaitEnd end = WaitForTransfer(transfer, state, settings);
     ThrowIfFailed(state, end, errorText);
 
-    m_contentType = std::move(state.contentType);
-    m_status = state.status;
-    return std::move(state.body);
+    Answer answer{std::move(state.body), state.status, std::move(state.statusLine), std::move(state.contentType), {}};
+    if (state.redirect) {
+        // libcurl resolves the Location against the link as it reads it,
+        // though it follows nothing; a Location it cannot read fails as the
+        // answer it came with.
+        char* target = nullptr;
+        if (Curl().easy_getinfo(transfer.Easy(), CURLINFO_REDIRECT_URL, &target) != CURLE_OK || !target)
+            throw EHTTPError(Utf8ToString(answer.statusLine), answer.status);
+        answer.location = target;
+    }
+    return answer;
+}
+
+}  // namespace
+
+Bytes HttpClient::Perform(const String& url, const PostBody* post)
+{
+    // Loads the library on the first request; fails every request when it cannot.
+    Curl();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    const RedirectPolicy& policy = m_settings.redirects;
+    ParsedLink link = ParseLink(url);
+    for (int followed = 0;; ++followed) {
+        // The time left is what the request's limit leaves after the answers before.
+        auto timeLeft = m_settings.requestTimeout;
+        if (followed > 0) {
+            timeLeft -= std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            if (timeLeft.count() <= 0) throw EHTTPError(u"Timeout was reached");
+        }
+        Answer answer = Exchange(*this, m_settings, link, post, timeLeft);
+        if (!answer.location) {
+            m_contentType = std::move(answer.contentType);
+            m_status = answer.status;
+            return std::move(answer.body);
+        }
+        if (followed >= policy.maxRedirects)
+            throw EHTTPError(u"more than " + Utf8ToString(std::to_string(policy.maxRedirects)) + u" redirects",
+                             answer.status);
+        const String target = Utf8ToString(*answer.location);
+        ParsedLink next = ParseLink(target);
+        if (!policy.allow || !policy.allow(RedirectTarget{target, next.scheme, next.host}))
+            throw EHTTPError(u"redirected to a host that is not the service's: " + Utf8ToString(next.host),
+                             answer.status);
+        if (post && answer.status != 307 && answer.status != 308) post = nullptr;
+        link = std::move(next);
+    }
 }
 
 }  // namespace quillane

@@ -10,7 +10,14 @@
 // in this order and no others. Interim 1xx answers are skipped; a 2xx body is
 // the result; any other status fails with EHTTPError carrying the status line
 // as received. A body is held whole in memory, up to a ceiling past which the
-// request fails (HttpSettings::maxBodyBytes). Redirects are never followed.
+// request fails (HttpSettings::maxBodyBytes). Redirects are not followed
+// unless the settings ask for it (HttpSettings::redirects).
+//
+// A POST (HttpClient::Post) has the same form and answer rules, with the
+// headers above followed by
+//   Content-Type: <the type given>
+//   Content-Length: <the body's length>
+// and no others, and the body after them.
 // IPv4 only. Nothing in the environment (proxy variables, netrc, cookies)
 // changes a request, and bodies are never compressed.
 //
@@ -37,6 +44,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace quillane {
 
@@ -45,6 +53,35 @@ namespace quillane {
 inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
 
 class ConnectionCache;
+struct PostBody;  // what a POST sends, in HttpClient.cpp
+
+/// Where a redirect leads, as the client would request it.
+struct RedirectTarget {
+    /// The whole link, a relative Location resolved against the request's.
+    String link;
+    /// "http" or "https", in lower case.
+    std::string scheme;
+    /// The host in its ASCII form (HostName.h), as connected to.
+    std::string host;
+};
+
+/// Which redirects a request follows. With maxRedirects above 0, an answer
+/// of status 301, 302, 303, 307 or 308 with a Location is a redirect: its
+/// body is read but not kept and gives no transfer events. The next request
+/// goes to the target with the same headers: after 307 or 308 with the same
+/// method and body; after 301, 302 or 303 a POST becomes a GET, as browsers
+/// do. Each target is a link as any other (a scheme other than http or https
+/// fails the request) and must be allowed before it is requested; one that
+/// is not fails with EHTTPError "redirected to a host that is not the
+/// service's: <host>", and a redirect past `maxRedirects` with "more than
+/// <maxRedirects> redirects", both with the redirect's status. The request's
+/// time limit covers all its redirects together.
+struct RedirectPolicy {
+    /// 0: none followed; a redirect fails as any other answer outside 2xx.
+    int maxRedirects = 0;
+    /// Asked for every target before it is requested; empty: none allowed.
+    std::function<bool(const RedirectTarget& target)> allow;
+};
 
 struct HttpSettings {
     /// PEM text of the trusted root certificates; empty: the system's store.
@@ -59,8 +96,9 @@ struct HttpSettings {
     std::chrono::milliseconds connectTimeout{15000};
     /// A transfer that receives nothing for this long fails.
     std::chrono::milliseconds stallTimeout{30000};
-    /// The whole request, connection included, fails once it has run this
-    /// long: a server that sends a byte now and then never stalls.
+    /// The whole request, connection and redirects followed included, fails
+    /// once it has run this long: a server that sends a byte now and then
+    /// never stalls.
     std::chrono::milliseconds requestTimeout{120000};
     /// Called again and again while a request waits for the network, on the
     /// thread that runs it, outside any transfer event; empty: nothing. The
@@ -75,6 +113,9 @@ struct HttpSettings {
     std::int64_t maxBodyBytes = kMaxBodyBytes;
     String tooLargeText = u"Response body too large to hold in memory";
 
+    /// Redirects followed; by default none.
+    RedirectPolicy redirects;
+
     /// Connections kept between requests (ConnectionCache.h); none: each
     /// request connects anew, and its connection closes when it ends.
     std::shared_ptr<ConnectionCache> connections;
@@ -87,7 +128,8 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    /// Transfer-begin event: once per response body (also of an error answer),
+    /// Transfer-begin event: once per response body (also of an error answer,
+    /// but not of a redirect when redirects are followed),
     /// with its Content-Length, or 0 when none is declared (chunked, read to
     /// close). Fires on the calling thread, from inside the request. An
     /// exception thrown by the handler fails the request and is rethrown by it.
@@ -101,6 +143,9 @@ public:
     /// GET into memory: on success `body` holds the response body unchanged;
     /// on failure it is left untouched.
     void Get(const String& url, Bytes& body);
+    /// POST of `body` as `contentType` (which holds no control characters,
+    /// or the request fails before connecting); `response` as `body` of Get.
+    void Post(const String& url, std::string_view contentType, std::string_view body, Bytes& response);
 
     /// The raw result of the last successful request's Content-Type header.
     const std::string& ContentType() const noexcept { return m_contentType; }
@@ -108,7 +153,7 @@ public:
     int Status() const noexcept { return m_status; }
 
 private:
-    Bytes Perform(const String& url);
+    Bytes Perform(const String& url, const PostBody* post);
 
     HttpSettings m_settings;
     std::string m_contentType;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -935,5 +936,269 @@ INSTANTIATE_TEST_SUITE_P(
         PassingRow{"not_found", Answer("HTTP/1.1 404 Not Found", "gone"), false, ""},
         PassingRow{"stalled", Stalling(2s, 0, 0ms), false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+// ---------------------------------------------------------------- POST
+
+const std::string kJson = "{\"context\":{\"client\":{\"hl\":\"en\"}},\"browseId\":\"VLPL1234\"}";
+
+struct PostRow {
+    const char* name;
+    const char* contentType;
+    std::string body;
+};
+
+void PrintTo(const PostRow& r, std::ostream* os) { *os << r.name; }
+
+class PostFormTest : public HttpClientTest, public ::testing::WithParamInterface<PostRow> {};
+
+TEST_P(PostFormTest, SendsTheHeadAndTheBodyExactly)
+{
+    const PostRow& row = GetParam();
+    HttpsStandIn server;
+    server.ServePost("/youtubei/v1/browse?prettyPrint=false", [](const std::string& body) {
+        StandInResponse r;
+        r.body = "got " + std::to_string(body.size());
+        return r;
+    });
+    HttpClient client(StandInSettings());
+    Bytes response;
+
+    client.Post(Link(server.Origin() + "/youtubei/v1/browse?prettyPrint=false"), row.contentType, row.body, response);
+
+    EXPECT_EQ(AsString(response), "got " + std::to_string(row.body.size()));
+    const std::string expected = "POST /youtubei/v1/browse?prettyPrint=false HTTP/1.1\r\nHost: localhost:"
+                               + std::to_string(server.Port()) + "\r\n" + kAccept + kUserAgent
+                               + "Content-Type: " + row.contentType + "\r\nContent-Length: "
+                               + std::to_string(row.body.size()) + "\r\n\r\n";
+    ASSERT_EQ(server.RequestCount(), 1u);
+    EXPECT_EQ(server.RawRequests()[0], expected);
+    EXPECT_TRUE(server.RawBodies()[0] == row.body) << "the body arrived changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, PostFormTest,
+    ::testing::Values(PostRow{"json", "application/json", kJson},
+                      PostRow{"empty_body", "application/json", ""},
+                      PostRow{"binary_with_crlf_and_nul", "application/octet-stream", BinaryBody(5000)},
+                      // libcurl would have a body this large wait for "100 Continue".
+                      PostRow{"past_a_mebibyte_with_no_expect", "application/json", BinaryBody(3 << 20)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PostAnswerRow {
+    const char* name;
+    StandInResponse response;
+    bool succeeds;
+    const char* events;
+    int status;
+};
+
+void PrintTo(const PostAnswerRow& r, std::ostream* os) { *os << r.name; }
+
+class PostAnswerTest : public HttpClientTest, public ::testing::WithParamInterface<PostAnswerRow> {};
+
+TEST_P(PostAnswerTest, SucceedsOnlyFor2xx)
+{
+    const PostAnswerRow& row = GetParam();
+    HttpsStandIn server;
+    server.ServePost("/p", [&row](const std::string&) { return row.response; });
+    HttpClient client(StandInSettings());
+    EventLog log;
+    log.Attach(client);
+    Bytes response = kUntouched;
+    std::optional<EHTTPError> error;
+
+    try {
+        client.Post(Link(server.Origin() + "/p"), "application/json", kJson, response);
+    } catch (const EHTTPError& e) {
+        error = e;
+    }
+
+    EXPECT_EQ(log.Text(), row.events);
+    EXPECT_EQ(server.RequestCount(), 1u);
+    if (row.succeeds) {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(AsString(response), row.response.body);
+        EXPECT_EQ(client.Status(), row.status);
+        EXPECT_EQ(client.ContentType(), "application/json; charset=UTF-8");
+    } else {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), row.response.statusLine);
+        EXPECT_EQ(error->Status(), row.status);
+        EXPECT_EQ(response, kUntouched);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PostAnswerTest,
+    ::testing::Values(
+        PostAnswerRow{"ok_200", Answer("HTTP/1.1 200 OK", "{}", {{"Content-Type", "application/json; charset=UTF-8"}}),
+                      true, "B2 W2", 200},
+        PostAnswerRow{"created_201",
+                      Answer("HTTP/1.1 201 Created", "{\"a\":1}", {{"Content-Type", "application/json; charset=UTF-8"}}),
+                      true, "B7 W7", 201},
+        PostAnswerRow{"bad_request_400_body_seen", Answer("HTTP/1.1 400 Bad Request", "{\"error\":1}"), false,
+                      "B11 W11", 400},
+        PostAnswerRow{"forbidden_403", Answer("HTTP/1.1 403 Forbidden"), false, "B0", 403},
+        PostAnswerRow{"redirect_not_followed_by_default",
+                      Answer("HTTP/1.1 303 See Other", "", {{"Location", "/elsewhere"}}), false, "B0", 303},
+        PostAnswerRow{"server_error_500", Answer("HTTP/1.1 500 Internal Server Error", "x"), false, "B1 W1", 500}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HttpClientTest, AContentTypeWithALineBreakFailsBeforeConnecting)
+{
+    HttpsStandIn server;
+    HttpClient client(StandInSettings());
+    Bytes response = kUntouched;
+
+    EXPECT_THROW(client.Post(Link(server.Origin() + "/p"), "application/json\r\nX-Added: 1", kJson, response),
+                 EHTTPError);
+
+    EXPECT_EQ(response, kUntouched);
+    EXPECT_EQ(server.ConnectionCount(), 0u);
+}
+
+// ---------------------------------------------------------------- redirects
+
+StandInResponse Redirect(int status, std::string location)
+{
+    static const std::map<int, std::string> reasons = {
+        {300, "Multiple Choices"}, {301, "Moved Permanently"},  {302, "Found"},
+        {303, "See Other"},        {307, "Temporary Redirect"}, {308, "Permanent Redirect"}};
+    std::vector<std::pair<std::string, std::string>> headers;
+    if (!location.empty()) headers.emplace_back("Location", std::move(location));
+    return Answer("HTTP/1.1 " + std::to_string(status) + " " + reasons.at(status), "moved", std::move(headers));
+}
+
+struct RedirectRow {
+    const char* name;
+    /// Answers by target; "%PORT%" in a Location is the stand-in's port.
+    std::vector<std::pair<std::string, StandInResponse>> routes;
+    int maxRedirects;
+    bool post;
+    /// The requests the stand-in receives, method and target; the first is the link asked for.
+    std::vector<std::string> requested;
+    /// Empty: the request succeeds with the body of /page.
+    const char* error = "";
+    int errorStatus = 0;
+    /// The transfer events: those of /page alone when the request succeeds.
+    const char* events = "B8 W8";
+};
+
+void PrintTo(const RedirectRow& r, std::ostream* os) { *os << r.name; }
+
+class RedirectTest : public HttpClientTest, public ::testing::WithParamInterface<RedirectRow> {};
+
+TEST_P(RedirectTest, FollowsOnlyAllowedTargetsWithinTheLimit)
+{
+    const RedirectRow& row = GetParam();
+    HttpsStandIn server;
+    for (auto [target, response] : row.routes) {
+        for (auto& header : response.headers) header.second = WithPort(header.second, server.Port());
+        server.Serve(target, response);
+    }
+    server.ServePage("/page", "the page");
+    HttpSettings settings = StandInSettings();
+    settings.redirects.maxRedirects = row.maxRedirects;
+    std::vector<std::string> asked;
+    settings.redirects.allow = [&](const RedirectTarget& target) {
+        asked.push_back(StringToUtf8(target.link));
+        // Each target is asked about before it is requested.
+        EXPECT_EQ(server.RequestCount(), asked.size());
+        return target.scheme == "https" && target.host == "localhost";
+    };
+    HttpClient client(std::move(settings));
+    EventLog log;
+    log.Attach(client);
+    Bytes body = kUntouched;
+    const std::string start = row.requested.front().substr(row.requested.front().find(' ') + 1);
+    std::optional<EHTTPError> error;
+
+    try {
+        if (row.post)
+            client.Post(Link(server.Origin() + start), "application/json", kJson, body);
+        else
+            client.Get(Link(server.Origin() + start), body);
+    } catch (const EHTTPError& e) {
+        error = e;
+    }
+
+    if (*row.error) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), row.error);
+        EXPECT_EQ(error->Status(), row.errorStatus);
+        EXPECT_EQ(body, kUntouched);
+    } else {
+        ASSERT_FALSE(error) << error->what();
+        EXPECT_EQ(AsString(body), "the page");
+        EXPECT_EQ(client.Status(), 200);
+    }
+    EXPECT_EQ(log.Text(), row.events);
+    // Every request in the one form, with a POST's body only when it is a POST.
+    const std::vector<std::string> heads = server.RawRequests();
+    const std::vector<std::string> bodies = server.RawBodies();
+    ASSERT_EQ(heads.size(), row.requested.size());
+    for (size_t i = 0; i < heads.size(); ++i) {
+        const std::string& request = row.requested[i];
+        const bool isPost = request.compare(0, 5, "POST ") == 0;
+        std::string expected = request + " HTTP/1.1\r\nHost: localhost:" + std::to_string(server.Port()) + "\r\n"
+                             + kAccept + kUserAgent;
+        if (isPost) expected += "Content-Type: application/json\r\nContent-Length: " + std::to_string(kJson.size()) + "\r\n";
+        expected += "\r\n";
+        EXPECT_EQ(heads[i], expected) << "request " << i;
+        EXPECT_EQ(bodies[i], isPost ? kJson : "") << "request " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Redirects, RedirectTest,
+    ::testing::Values(
+        RedirectRow{"moved_301", {{"/start", Redirect(301, "https://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start", "GET /page"}},
+        RedirectRow{"found_302", {{"/start", Redirect(302, "https://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start", "GET /page"}},
+        RedirectRow{"see_other_303", {{"/start", Redirect(303, "https://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start", "GET /page"}},
+        RedirectRow{"temporary_307", {{"/start", Redirect(307, "https://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start", "GET /page"}},
+        RedirectRow{"permanent_308", {{"/start", Redirect(308, "https://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start", "GET /page"}},
+        RedirectRow{"relative_to_the_folder_then_the_root",
+                    {{"/list/start?x=1", Redirect(302, "page")}, {"/list/page", Redirect(302, "/page")}}, 5, false,
+                    {"GET /list/start?x=1", "GET /list/page", "GET /page"}},
+        RedirectRow{"relative_with_dot_segments", {{"/a/b/start", Redirect(302, "../../page")}}, 5, false,
+                    {"GET /a/b/start", "GET /page"}},
+        RedirectRow{"chain_at_the_limit",
+                    {{"/start", Redirect(301, "/1")}, {"/1", Redirect(302, "/2")}, {"/2", Redirect(307, "/page")}}, 3,
+                    false, {"GET /start", "GET /1", "GET /2", "GET /page"}},
+        RedirectRow{"chain_beyond_the_limit",
+                    {{"/start", Redirect(301, "/1")}, {"/1", Redirect(302, "/2")}, {"/2", Redirect(307, "/page")}}, 2,
+                    false, {"GET /start", "GET /1", "GET /2"}, "more than 2 redirects", 307, ""},
+        RedirectRow{"loop_beyond_the_limit", {{"/start", Redirect(302, "/start")}}, 5, false,
+                    {"GET /start", "GET /start", "GET /start", "GET /start", "GET /start", "GET /start"},
+                    "more than 5 redirects", 302, ""},
+        RedirectRow{"another_host_refused", {{"/start", Redirect(302, "https://127.0.0.1:%PORT%/page")}}, 5, false,
+                    {"GET /start"}, "redirected to a host that is not the service's: 127.0.0.1", 302, ""},
+        RedirectRow{"plain_http_refused", {{"/start", Redirect(301, "http://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start"}, "redirected to a host that is not the service's: localhost", 301, ""},
+        RedirectRow{"other_scheme_never_opened", {{"/start", Redirect(302, "ftp://localhost:%PORT%/page")}}, 5, false,
+                    {"GET /start"}, "Only http and https links are opened", 0, ""},
+        RedirectRow{"without_location_fails_as_its_answer", {{"/start", Redirect(302, "")}}, 5, false, {"GET /start"},
+                    "HTTP/1.1 302 Found", 302, "B5 W5"},
+        RedirectRow{"multiple_choices_300_not_followed", {{"/start", Redirect(300, "/page")}}, 5, false,
+                    {"GET /start"}, "HTTP/1.1 300 Multiple Choices", 300, "B5 W5"},
+        RedirectRow{"post_after_302_becomes_get", {{"/start", Redirect(302, "/page")}}, 5, true,
+                    {"POST /start", "GET /page"}},
+        RedirectRow{"post_after_303_becomes_get", {{"/start", Redirect(303, "/page")}}, 5, true,
+                    {"POST /start", "GET /page"}},
+        RedirectRow{"post_after_307_stays_post", {{"/start", Redirect(307, "/page")}}, 5, true,
+                    {"POST /start", "POST /page"}},
+        RedirectRow{"post_after_308_stays_post_until_303",
+                    {{"/start", Redirect(308, "/1")}, {"/1", Redirect(303, "/page")}}, 5, true,
+                    {"POST /start", "POST /1", "GET /page"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
 
 }  // namespace quillane

@@ -494,6 +494,33 @@ bool Respond(Connection& c, const StandInResponse& r, bool keepOpen, const std::
     return c.Write("0\r\n\r\n");
 }
 
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The Content-Length of a request head, 0 when it has none; nullopt when
+// it is no number the stand-in would read a body by.
+std::optional<size_t> RequestBodyLength(const std::string& head)
+{
+    const std::string lower = Lower(head);
+    const size_t at = lower.find("\r\ncontent-length:");
+    if (at == std::string::npos) return 0;
+    size_t digits = at + 17;
+    while (digits < lower.size() && lower[digits] == ' ') ++digits;
+    size_t length = 0;
+    size_t end = digits;
+    for (; end < lower.size() && lower[end] >= '0' && lower[end] <= '9'; ++end) {
+        length = length * 10 + static_cast<size_t>(lower[end] - '0');
+        if (length > (size_t{1} << 30)) return std::nullopt;
+    }
+    if (end == digits) return std::nullopt;
+    return length;
+}
+
 StandInResponse NotFound()
 {
     StandInResponse r;
@@ -515,7 +542,9 @@ struct HttpsStandIn::Impl {
     mutable std::mutex mutex;
     std::map<std::string, StandInResponse> routes;
     std::function<std::optional<StandInResponse>(const std::string&)> others;
+    std::map<std::string, std::function<StandInResponse(const std::string&)>> posts;
     std::vector<std::string> requests;
+    std::vector<std::string> bodies;
     std::multiset<std::string> stalled;  // the targets of answers that reached their in-body stall
     std::condition_variable stalledChanged;
     size_t connections = 0;
@@ -568,23 +597,41 @@ struct HttpsStandIn::Impl {
                     if (received.size() > kMaxRequestHead || !c.Read(received)) return;
                 }
                 std::string head = received.substr(0, end + 4);
-                received.erase(0, end + 4);  // the requests have no bodies
+                received.erase(0, end + 4);
+                const std::optional<size_t> bodyLength = RequestBodyLength(head);
+                if (!bodyLength) return;
+                while (received.size() < *bodyLength) {
+                    if (!c.Read(received)) return;
+                }
+                std::string body = received.substr(0, *bodyLength);
+                received.erase(0, *bodyLength);
+                std::string method;
                 std::string target;
                 size_t sp1 = head.find(' ');
                 size_t sp2 = sp1 == std::string::npos ? sp1 : head.find(' ', sp1 + 1);
-                if (sp2 != std::string::npos) target = head.substr(sp1 + 1, sp2 - sp1 - 1);
+                if (sp2 != std::string::npos) {
+                    method = head.substr(0, sp1);
+                    target = head.substr(sp1 + 1, sp2 - sp1 - 1);
+                }
                 StandInResponse response;
                 std::function<std::optional<StandInResponse>(const std::string&)> responder;
+                std::function<StandInResponse(const std::string&)> postResponder;
                 bool routed = false;
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(head);
-                    auto it = routes.find(target);
-                    routed = it != routes.end();
-                    if (routed) response = it->second;
+                    bodies.push_back(body);
+                    if (auto post = posts.find(target); method == "POST" && post != posts.end()) {
+                        postResponder = post->second;
+                    } else if (auto it = routes.find(target); it != routes.end()) {
+                        routed = true;
+                        response = it->second;
+                    }
                     responder = others;
                 }
-                if (!routed) {
+                if (postResponder) {
+                    response = postResponder(body);
+                } else if (!routed) {
                     std::optional<StandInResponse> made = responder ? responder(target) : std::nullopt;
                     response = made ? std::move(*made) : NotFound();
                 }
@@ -662,10 +709,22 @@ void HttpsStandIn::ServeOthers(std::function<std::optional<StandInResponse>(cons
     m_impl->others = std::move(responder);
 }
 
+void HttpsStandIn::ServePost(const std::string& target, std::function<StandInResponse(const std::string& body)> responder)
+{
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->posts[target] = std::move(responder);
+}
+
 std::vector<std::string> HttpsStandIn::RawRequests() const
 {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->requests;
+}
+
+std::vector<std::string> HttpsStandIn::RawBodies() const
+{
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->bodies;
 }
 
 void HttpsStandIn::WaitForStallInBody(const std::string& target) const

@@ -3,7 +3,8 @@
 // a random port, over TLS with a throwaway authority's certificate (or plain
 // HTTP), answering canned responses by exact request-target. Every connection
 // gets one answer and is then closed, unless the stand-in keeps connections
-// alive (Options::keepAlive). Runs in its own threads; all methods may be
+// alive (Options::keepAlive). A request's body is read by its Content-Length
+// (none: no body). Runs in its own threads; all methods may be
 // called from the test thread while it serves.
 //
 // Unknown targets answer "HTTP/1.1 404 Not Found" with a small HTML body.
@@ -98,10 +99,17 @@ public:
     /// gets the target and gives the response, or nothing for a 404. It runs
     /// in the stand-in's threads, several at once.
     void ServeOthers(std::function<std::optional<StandInResponse>(const std::string& target)> responder);
+    /// Answers POST requests for exactly this request-target by their body,
+    /// before any answer of Serve for it (which other methods still get);
+    /// `responder` runs in the stand-in's threads, several at once.
+    void ServePost(const std::string& target, std::function<StandInResponse(const std::string& body)> responder);
 
     /// Raw bytes of each request head received (request line to the blank
     /// line, inclusive), in order of arrival.
     std::vector<std::string> RawRequests() const;
+    /// The body of each request, as received, in the order of RawRequests
+    /// (empty for a request without one).
+    std::vector<std::string> RawBodies() const;
     size_t RequestCount() const;
     /// Returns once an answer to `target` has sent its first stallInBodyAt
     /// body bytes and begun its stallInBody (at once if one did before).
