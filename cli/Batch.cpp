@@ -6,6 +6,7 @@
 #include "LinkReport.h"
 #include "LinkSave.h"
 #include "LinkServices.h"
+#include "ListingRun.h"
 #include "Printer.h"
 #include "SaveLedger.h"
 #include "SizeListing.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <thread>
 
 namespace quillane {
@@ -21,18 +23,38 @@ namespace quillane {
 int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err)
 {
-    const size_t jobs = std::min<size_t>(std::max(settings.shape.jobs, 1), std::max<size_t>(links.size(), 1));
     SaveLedger ledger;
     // An interrupted run leaves no empty file of a claimed name behind.
     const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
     Printer printer(out, err);
+    // The listings are read first, one after another, over one job's
+    // connections; their videos then run as the links do.
+    Job listingJob;
+    std::deque<LinkServices> listingServices;
+    const std::vector<RunItem> items = RunItems(links, settings, [&](std::size_t source) -> LinkServices& {
+        return listingServices.emplace_back(platform, ledger, listingJob, source, links[source], settings.network,
+                                            printer);
+    });
+    const size_t jobs = std::min<size_t>(std::max(settings.shape.jobs, 1), std::max<size_t>(items.size(), 1));
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
     const auto runOne = [&](size_t index, Job& job) -> LinkReport {
-        const std::string& link = links[index];
-        const LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
+        const RunItem& item = items[index];
+        const std::string& link = item.link;
         const bool json = settings.shape.json;
+        if (item.failure) return Failure(link, *item.failure);
+        LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
+        if (item.listing) {
+            PlaceInListing(plan, *item.listing);
+            if (settings.listing.listVideos) return {ListedVideoText(*item.listing, plan, json), std::string()};
+            if (item.listing->unavailable)
+                return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
+                             : "Unavailable: youtube " + *plan.id + " is not available\n",
+                        std::string()};
+        } else if (settings.listing.listVideos) {
+            return Failure(link, "--list-videos takes a playlist or a channel");
+        }
         if (plan.failure)
             return Failure(link, *plan.failure, json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
         // A listing saves nothing: only a save is skipped or recorded.
@@ -49,12 +71,12 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
     };
     const auto work = [&] {
         Job job;
-        for (size_t index; (index = next++) < links.size();) {
+        for (size_t index; (index = next++) < items.size();) {
             LinkReport report;
             try {
                 report = runOne(index, job);
             } catch (const std::exception& e) {
-                report = Failure(links[index], e.what());
+                report = Failure(items[index].link, e.what());
             }
             if (report.failed) ++failures;
             printer.Print(report.out, report.err);

@@ -300,11 +300,11 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     // The file's path as JSON writes it: each backslash of a Windows path doubled.
     std::string file;
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
                          "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
-                         "\",\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
+                         "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
                          "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
@@ -326,7 +326,7 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
                                  Args({"--json", "--page-host", pageHost, "https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("{\"link\":\"https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE\",\"id\":\"" + id +
-                              "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,",
+                              "\",\"page\":\"" + LinkOf(id) + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,",
                           0),
               0u)
         << r.out;
@@ -336,7 +336,7 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
     r = RunQuillaneGet(folder.Path(), Args({"--json", "--page-host", pageHost,
                                             "https://youtube-nocookie.com.:443/embed/dQw4w9WgX%63Q"}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"id\":\"" + id + "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,"),
+    EXPECT_NE(r.out.find("\"id\":\"" + id + "\",\"page\":\"" + LinkOf(id) + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,"),
               std::string::npos)
         << r.out;
 
@@ -409,7 +409,7 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
     RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--json", "--size", "best", kId}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
-                         "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
+                         "\",\"page\":null,\"playlist\":null,\"playlist_index\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
                          "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
                          "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
@@ -1072,7 +1072,7 @@ TEST_F(QuillaneGetBatch, ArchiveSkipsWhatWasSavedAndRecordsWhatIsSaved)
     RunResult r = RunQuillaneGet(folder.Path(), Args(args));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"link\":\"https://youtu.be/dQw4w9WgXcQ\",\"id\":\"dQw4w9WgXcQ\",\"page\":\"" +
-                         LinkOf("dQw4w9WgXcQ") + "\",\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
+                         LinkOf("dQw4w9WgXcQ") + "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
                          "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":true,\"retries\":0,\"error\":null}"),
               std::string::npos)
         << r.out;
