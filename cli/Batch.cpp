@@ -39,7 +39,13 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
-    const auto runOne = [&](size_t index, Job& job) -> LinkReport {
+    // On a terminal each video of a listing is told by its place, and each
+    // listing by its summary once its last video ended.
+    const bool tellPlaces = settings.shape.outputTerminal && !settings.shape.json;
+    ListingTally tally(items);
+    using End = ListingTally::End;
+
+    const auto runOne = [&](size_t index, Job& job, End& end) -> LinkReport {
         const RunItem& item = items[index];
         const std::string& link = item.link;
         const bool json = settings.shape.json;
@@ -47,11 +53,13 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
         LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
         if (item.listing) {
             PlaceInListing(plan, *item.listing);
-            if (settings.listing.listVideos) return {ListedVideoText(*item.listing, plan, json), std::string()};
-            if (item.listing->unavailable)
+            if (settings.listing.listVideos) return {ListedVideoText(*item.listing, plan, json, tellPlaces), std::string()};
+            if (item.listing->unavailable) {
+                end = End::Unavailable;
                 return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
                              : "Unavailable: youtube " + *plan.id + " is not available\n",
                         std::string()};
+            }
         } else if (settings.listing.listVideos) {
             return Failure(link, "--list-videos takes a playlist or a channel");
         }
@@ -61,24 +69,35 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
         const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
         // Held to the end of the link's run: a later link of the video waits for it.
         DownloadArchive::Claim claim;
-        if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id)))
+        if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id))) {
+            end = End::Skipped;
             return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
                          : "Skipped: youtube " + *plan.id + " is in the archive\n",
                     std::string()};
+        }
         LinkServices services(platform, ledger, job, index, link, settings.network, printer);
         if (!save) return ListSizes(plan, json, services);
-        return SaveLink(plan, *save, settings.shape, services, jobs == 1 ? out : nullptr, err);
+        const bool streamed = jobs == 1 && !(tellPlaces && item.listing);
+        return SaveLink(plan, *save, settings.shape, services, streamed ? out : nullptr, err);
     };
     const auto work = [&] {
         Job job;
         for (size_t index; (index = next++) < items.size();) {
             LinkReport report;
+            End end = End::Saved;
             try {
-                report = runOne(index, job);
+                report = runOne(index, job, end);
             } catch (const std::exception& e) {
                 report = Failure(items[index].link, e.what());
             }
             if (report.failed) ++failures;
+            const std::optional<ListingPlace>& place = items[index].listing;
+            if (tellPlaces && place) {
+                report.out = EachLinePrefixed(report.out, "[" + std::to_string(place->index) + "/" +
+                                                              std::to_string(place->count) + "] ");
+                if (!settings.listing.listVideos)
+                    report.out += tally.Ended(index, report.failed ? End::Failed : end);
+            }
             printer.Print(report.out, report.err);
         }
     };

@@ -114,17 +114,47 @@ void PlaceInListing(LinkPlan& plan, const ListingPlace& place)
     plan.page.reset();
 }
 
-std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, bool json)
+std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, bool json, bool placeShown)
 {
     const std::string id = plan.id.value_or(std::string());
     if (!json)
-        return std::to_string(place.index) + " " + id + " " + place.kind + " " +
+        return (placeShown ? std::string() : std::to_string(place.index) + " ") + id + " " + place.kind + " " +
                MessageText(StringToUtf8(place.videoTitle)) + "\n";
     JsonObject object;
     object.Add("playlist", StringView(place.title)).Add("playlist_id", place.id).Add("playlist_index", place.index);
     object.Add("id", id).Add("title", StringView(place.videoTitle)).Add("kind", place.kind);
     object.Add("unavailable", place.unavailable);
     return object.Text() + "\n";
+}
+
+ListingTally::ListingTally(const std::vector<RunItem>& items) : m_items(items)
+{
+    for (const RunItem& item : items)
+        if (item.listing) ++m_bySource[item.source].left;
+}
+
+std::string ListingTally::Ended(std::size_t index, End end)
+{
+    const RunItem& item = m_items[index];
+    if (!item.listing) return {};
+    std::lock_guard lock(m_mutex);
+    Counts& counts = m_bySource[item.source];
+    ++counts.ends[static_cast<int>(end)];
+    if (--counts.left > 0) return {};
+    return MessageText(StringToUtf8(item.listing->title)) + ": " + std::to_string(counts.ends[0]) + " saved, " +
+           std::to_string(counts.ends[1]) + " skipped, " + std::to_string(counts.ends[2]) + " unavailable, " +
+           std::to_string(counts.ends[3]) + " failed\n";
+}
+
+std::string EachLinePrefixed(const std::string& text, const std::string& prefix)
+{
+    std::string prefixed;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        prefixed += prefix + text.substr(at, end - at);
+        at = end;
+    }
+    return prefixed;
 }
 
 std::string KindName(ListedKind kind)

@@ -11,6 +11,8 @@
 #include "platform/Text.h"
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,10 +66,38 @@ std::vector<RunItem> RunItems(const std::vector<std::string>& links, const RunSe
 /// from the listing, so that no page is read.
 void PlaceInListing(LinkPlan& plan, const ListingPlace& place);
 
-/// --list-videos: a listed video's line "INDEX ID KIND TITLE", its title
+/// --list-videos: a listed video's line "INDEX ID KIND TITLE" ("ID KIND
+/// TITLE" when `placeShown`: its place is told before it), its title
 /// escaped and cut as messages are (TerminalText.h); with json its object
 /// {"playlist":...,"playlist_id":...,"playlist_index":...,"id":...,"title":...,"kind":...,"unavailable":...}.
-std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, bool json);
+std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, bool json, bool placeShown = false);
+
+/// What became of the videos of the run's listings, for the summary a
+/// terminal is told. Safe to use from several jobs at once.
+class ListingTally {
+public:
+    enum class End { Saved, Skipped, Unavailable, Failed };
+
+    explicit ListingTally(const std::vector<RunItem>& items);
+
+    /// Counts the end of item `index`; once the last video of its listing
+    /// ended, returns the listing's summary line
+    /// "TITLE: N saved, N skipped, N unavailable, N failed", its title
+    /// escaped as messages are; else (and for a link of its own) nothing.
+    std::string Ended(std::size_t index, End end);
+
+private:
+    struct Counts {
+        std::size_t left = 0;
+        std::size_t ends[4] = {};
+    };
+    const std::vector<RunItem>& m_items;
+    std::mutex m_mutex;
+    std::map<std::size_t, Counts> m_bySource;
+};
+
+/// `text`'s lines, each with `prefix` in front.
+std::string EachLinePrefixed(const std::string& text, const std::string& prefix);
 
 /// ListedKind's name: "video", "short", "live".
 std::string KindName(ListedKind kind);

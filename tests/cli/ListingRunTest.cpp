@@ -386,6 +386,39 @@ TEST_F(ListingRuns, AnArchivedVideoIsSkippedBeforeAnyRequestOfItsOwn)
     EXPECT_NE(test::ReadWholeFile(InCurrentFolder("archive.txt")).find("youtube " + Id(10) + "\n"), std::string::npos);
 }
 
+TEST_F(ListingRuns, OnATerminalEachVideoIsToldByItsPlaceAndTheListingSummed)
+{
+    std::vector<FixtureVideo> videos = Videos(1, 4);
+    videos[1].playable = false;
+    StandInResponse missing;
+    missing.statusLine = "HTTP/1.1 404 Not Found";
+    server.Serve("/vi/" + Id(4) + "/sddefault.jpg", missing);
+    server.ServePage("/playlist?list=PLfour", test::PlaylistPage("Four", "PLfour", videos, ""));
+    test::WriteWholeFile(InCurrentFolder("archive.txt"), "youtube " + Id(3) + "\n");
+    DownloadArchive archive("archive.txt");
+    Save().archive = &archive;
+    settings.shape.outputTerminal = true;
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 1);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < outText.size();) {
+        const std::size_t end = outText.find('\n', at);
+        lines.push_back(outText.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 4u) << outText;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("[", 0), 0u) << lines[i];
+    EXPECT_EQ(lines.front(), "[1/4] Currently: Attempting to acess link");
+    EXPECT_NE(outText.find("[2/4] Unavailable: youtube " + Id(2) + " is not available\n"), std::string::npos);
+    EXPECT_NE(outText.find("[3/4] Skipped: youtube " + Id(3) + " is in the archive\n"), std::string::npos);
+    EXPECT_NE(outText.find("[4/4] Currently: Stopped due to error\n"), std::string::npos);
+    EXPECT_EQ(lines.back(), "Four: 1 saved, 1 skipped, 1 unavailable, 1 failed");
+
+    settings.listing.listVideos = true;
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 0) << errText;
+    EXPECT_EQ(outText, "[1/4] " + Id(1) + " video Title 1\n[2/4] " + Id(2) + " video Title 2\n[3/4] " + Id(3) +
+                           " video Title 3\n[4/4] " + Id(4) + " video Title 4\n");
+}
+
 TEST_F(ListingRuns, ExactLinkReadsNoListing)
 {
     ServeTwoPartPlaylist();
