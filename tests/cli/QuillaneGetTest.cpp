@@ -1,5 +1,7 @@
 // quillane-get as a user runs it: a real process against the HTTPS stand-in.
 
+#include "ListingFixtures.h"
+
 #include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
 #include "support/ServicePages.h"
@@ -1408,6 +1410,77 @@ TEST_F(QuillaneGetBatch, CtrlCRemovesTheClaimOfTheLinkUnderWay)
     EXPECT_EQ(Entries(), std::set<std::string>{});
 }
 #endif
+
+// A playlist of twelve videos in two parts (eight, then four), served with
+// its pictures; the program reads it from the page host.
+class QuillaneGetPlaylist : public QuillaneGetBatch {
+protected:
+    void SetUp() override
+    {
+        QuillaneGetBatch::SetUp();
+        std::vector<test::FixtureVideo> first, second;
+        for (int n = 1; n <= 12; ++n) {
+            std::string id = "pl" + std::to_string(n);
+            id.resize(11, '-');
+            ids.push_back(id);
+            (n <= 8 ? first : second).push_back({id, "Song " + std::to_string(n)});
+            pictures[id] = test::MakeJpeg(20 + n, 9);
+            server.ServeBytes("/vi/" + id + "/maxresdefault.jpg", pictures[id]);
+        }
+        server.ServePage("/playlist?list=PLtwelve", test::PlaylistPage("Twelve", "PLtwelve", first, "MORE"));
+        test::ServeContinuations(server, {{"MORE", test::ContinuationAnswer(second, "")}});
+    }
+    std::vector<std::string> ListingArgs(std::vector<std::string> more) const
+    {
+        const std::string host = "localhost:" + std::to_string(server.Port());
+        more.insert(more.begin(), {"--thumbnail-host", host, "--page-host", host});
+        more.push_back("https://www.youtube.com/playlist?list=PLtwelve");
+        return Args(more);
+    }
+
+    std::vector<std::string> ids;
+};
+
+TEST_F(QuillaneGetPlaylist, SavesEachVideoInOrderWithOneRequestAVideo)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), ListingArgs({"--size", "maxres", "-j", "4", "-o",
+                                                             "%(playlist_index)s %(id)s.%(ext)s"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> expected;
+    for (int n = 1; n <= 12; ++n) {
+        const std::string name = (n < 10 ? "0" : "") + std::to_string(n) + " " + ids[n - 1] + ".jpg";
+        expected.insert(name);
+        EXPECT_EQ(test::ReadWholeFile(folder / name), pictures[ids[n - 1]]) << name;
+    }
+    EXPECT_EQ(Entries(), expected);
+    // The page, one continuation, twelve pictures.
+    EXPECT_EQ(server.RequestCount(), 14u);
+}
+
+TEST_F(QuillaneGetPlaylist, ListsItsVideosAsJsonAndTakesOnlyTheItemsAsked)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), ListingArgs({"--list-videos", "--json", "--playlist-items", "2,-1"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"playlist\":\"Twelve\",\"playlist_id\":\"PLtwelve\",\"playlist_index\":2,\"id\":\"" +
+                         ids[1] + "\",\"title\":\"Song 2\",\"kind\":\"video\",\"unavailable\":false}" + kEol +
+                         "{\"playlist\":\"Twelve\",\"playlist_id\":\"PLtwelve\",\"playlist_index\":12,\"id\":\"" +
+                         ids[11] + "\",\"title\":\"Song 12\",\"kind\":\"video\",\"unavailable\":false}" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    RunResult bad = RunQuillaneGet(folder.Path(), ListingArgs({"--playlist-items", "1,,2"}));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--playlist-items takes indices and ranges"), std::string::npos) << bad.err;
+    EXPECT_EQ(server.RequestCount(), 2u);  // the page and its continuation, of the first run
+}
+
+TEST_F(QuillaneGetPlaylist, AMissingPlaylistIsTheServicesTextAndStatus1)
+{
+    server.ServePage("/playlist?list=PLtwelve", test::AlertPage("The playlist does not exist."));
+    RunResult r = RunQuillaneGet(folder.Path(), ListingArgs({"--size", "maxres"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: https://www.youtube.com/playlist?list=PLtwelve: The playlist does not exist." + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
 
 }  // namespace
 }  // namespace quillane
