@@ -1,6 +1,6 @@
 // Links that name a playlist or a channel: which links do, which videos of
 // them run (--playlist-items), and whole runs over the stand-in's listings.
-#include "ListingFixtures.h"
+#include "support/ListingFixtures.h"
 
 #include "cli/Batch.h"
 #include "cli/DownloadArchive.h"

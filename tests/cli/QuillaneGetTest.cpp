@@ -1,6 +1,6 @@
 // quillane-get as a user runs it: a real process against the HTTPS stand-in.
 
-#include "ListingFixtures.h"
+#include "support/ListingFixtures.h"
 
 #include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
