@@ -69,7 +69,13 @@ struct EventLog {
     std::string Text() const
     {
         std::string out;
-        for (const auto& [kind, value] : events) out += (out.empty() ? "" : " ") + std::string(1, kind) + std::to_string(value);
+        // Appended piece by piece: GCC 12 sees an overlap that is not there
+        // in "" + std::string.
+        for (const auto& [kind, value] : events) {
+            if (!out.empty()) out += ' ';
+            out += kind;
+            out += std::to_string(value);
+        }
         return out;
     }
 };
@@ -1198,6 +1204,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"/start", Redirect(308, "/1")}, {"/1", Redirect(303, "/page")}}, 5, true,
                     {"POST /start", "POST /1", "GET /page"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// Each answer comes within the request's limit, the two together do not.
+TEST_F(HttpClientTest, TheRequestsTimeLimitCoversItsRedirectsTogether)
+{
+    HttpsStandIn server;
+    StandInResponse redirect = Redirect(302, "/page");
+    redirect.stallBeforeAnswer = 1000ms;
+    server.Serve("/start", redirect);
+    StandInResponse page = Answer("HTTP/1.1 200 OK", "the page");
+    page.stallBeforeAnswer = 1000ms;
+    server.Serve("/page", page);
+    HttpSettings settings = StandInSettings();
+    settings.requestTimeout = 1500ms;
+    settings.redirects.maxRedirects = 1;
+    settings.redirects.allow = [](const RedirectTarget&) { return true; };
+    HttpClient client(std::move(settings));
+    Bytes body;
+
+    std::optional<EHTTPError> error = TryGet(client, server.Origin() + "/start", body);
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(body, kUntouched);
+}
 
 }  // namespace
 
