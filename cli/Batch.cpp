@@ -53,7 +53,8 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
         LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
         if (item.listing) {
             PlaceInListing(plan, *item.listing);
-            if (settings.listing.listVideos) return {ListedVideoText(*item.listing, plan, json, tellPlaces), std::string()};
+            if (settings.listing.listVideos)
+                return {ListedVideoText(*item.listing, plan, json, tellPlaces), std::string()};
             if (item.listing->unavailable) {
                 end = End::Unavailable;
                 return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
