@@ -94,8 +94,9 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
             if (report.failed) ++failures;
             const std::optional<ListingPlace>& place = items[index].listing;
             if (tellPlaces && place) {
-                report.out = EachLinePrefixed(report.out, "[" + std::to_string(place->index) + "/" +
-                                                              std::to_string(place->count) + "] ");
+                std::string prefix = "[";
+                prefix.append(std::to_string(place->index)).append("/").append(std::to_string(place->count));
+                report.out = EachLinePrefixed(report.out, prefix.append("] "));
                 if (!settings.listing.listVideos)
                     report.out += tally.Ended(index, report.failed ? End::Failed : end);
             }

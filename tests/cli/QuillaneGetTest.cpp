@@ -1448,7 +1448,8 @@ TEST_F(QuillaneGetPlaylist, SavesEachVideoInOrderWithOneRequestAVideo)
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<std::string> expected;
     for (int n = 1; n <= 12; ++n) {
-        const std::string name = (n < 10 ? "0" : "") + std::to_string(n) + " " + ids[n - 1] + ".jpg";
+        std::string name = n < 10 ? "0" : "";
+        name.append(std::to_string(n)).append(" ").append(ids[n - 1]).append(".jpg");
         expected.insert(name);
         EXPECT_EQ(test::ReadWholeFile(folder / name), pictures[ids[n - 1]]) << name;
     }
