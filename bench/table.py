@@ -153,6 +153,16 @@ notes.append(f"lists of links: quillane-get is {st[0] / qt[0]:.1f}x the curl scr
              f"that closes each one ({served['close'][3]} connections) it takes {ct[0]:.3g} s ±{ct[1]:.0f}%, "
              f"{(ct[0] / qt[0] - 1) * 100:.0f}% longer")
 
+# A playlist of 150 videos as one process, beside a loop of 150 one-video runs.
+pq = figure([t for t, _ in batch("playlist-quillane.txt")])
+pl = figure([t for t, _ in batch("playlist-loop.txt")])
+rows.append(("playlist of 150 videos, --size maxres -j 8, beside 150 one-video runs",
+             f"{pq[0]:.3g} s ±{pq[1]:.0f}%", f"{pl[0]:.3g} s ±{pl[1]:.0f}%", f"{pq[0] / pl[0]:.2f}x", "", ""))
+ps = (out / "playlist.served").read_text().split()
+runs_made = len(batch("playlist-quillane.txt"))
+notes.append(f"the playlist: {int(ps[0]) // runs_made} requests a run (the page, one continuation, a picture "
+             f"a video) over {int(ps[3]) // runs_made} connections")
+
 # One link: quillane-get against the curl script, whole processes. The script
 # is a peer, not a floor: what a user would run instead.
 one = json.loads((out / "one-link.json").read_text())["results"]

@@ -6,6 +6,7 @@
 #include "LinkReport.h"
 #include "LinkSave.h"
 #include "LinkServices.h"
+#include "ListingRun.h"
 #include "Printer.h"
 #include "SaveLedger.h"
 #include "SizeListing.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <thread>
 
 namespace quillane {
@@ -21,42 +23,83 @@ namespace quillane {
 int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err)
 {
-    const size_t jobs = std::min<size_t>(std::max(settings.shape.jobs, 1), std::max<size_t>(links.size(), 1));
     SaveLedger ledger;
     // An interrupted run leaves no empty file of a claimed name behind.
     const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
     Printer printer(out, err);
+    // The listings are read first, one after another, over one job's
+    // connections; their videos then run as the links do.
+    Job listingJob;
+    std::deque<LinkServices> listingServices;
+    const std::vector<RunItem> items = RunItems(links, settings, [&](std::size_t source) -> LinkServices& {
+        return listingServices.emplace_back(platform, ledger, listingJob, source, links[source], settings.network,
+                                            printer);
+    });
+    const size_t jobs = std::min<size_t>(std::max(settings.shape.jobs, 1), std::max<size_t>(items.size(), 1));
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
-    const auto runOne = [&](size_t index, Job& job) -> LinkReport {
-        const std::string& link = links[index];
-        const LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
+    // On a terminal each video of a listing is told by its place, and each
+    // listing by its summary once its last video ended.
+    const bool tellPlaces = settings.shape.outputTerminal && !settings.shape.json;
+    ListingTally tally(items);
+    using End = ListingTally::End;
+
+    const auto runOne = [&](size_t index, Job& job, End& end) -> LinkReport {
+        const RunItem& item = items[index];
+        const std::string& link = item.link;
         const bool json = settings.shape.json;
+        if (item.failure) return Failure(link, *item.failure);
+        LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
+        if (item.listing) {
+            PlaceInListing(plan, *item.listing);
+            if (settings.listing.listVideos)
+                return {ListedVideoText(*item.listing, plan, json, tellPlaces), std::string()};
+            if (item.listing->unavailable) {
+                end = End::Unavailable;
+                return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
+                             : "Unavailable: youtube " + *plan.id + " is not available\n",
+                        std::string()};
+            }
+        } else if (settings.listing.listVideos) {
+            return Failure(link, "--list-videos takes a playlist or a channel");
+        }
         if (plan.failure)
             return Failure(link, *plan.failure, json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
         // A listing saves nothing: only a save is skipped or recorded.
         const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
         // Held to the end of the link's run: a later link of the video waits for it.
         DownloadArchive::Claim claim;
-        if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id)))
+        if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id))) {
+            end = End::Skipped;
             return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
                          : "Skipped: youtube " + *plan.id + " is in the archive\n",
                     std::string()};
+        }
         LinkServices services(platform, ledger, job, index, link, settings.network, printer);
         if (!save) return ListSizes(plan, json, services);
-        return SaveLink(plan, *save, settings.shape, services, jobs == 1 ? out : nullptr, err);
+        const bool streamed = jobs == 1 && !(tellPlaces && item.listing);
+        return SaveLink(plan, *save, settings.shape, services, streamed ? out : nullptr, err);
     };
     const auto work = [&] {
         Job job;
-        for (size_t index; (index = next++) < links.size();) {
+        for (size_t index; (index = next++) < items.size();) {
             LinkReport report;
+            End end = End::Saved;
             try {
-                report = runOne(index, job);
+                report = runOne(index, job, end);
             } catch (const std::exception& e) {
-                report = Failure(links[index], e.what());
+                report = Failure(items[index].link, e.what());
             }
             if (report.failed) ++failures;
+            const std::optional<ListingPlace>& place = items[index].listing;
+            if (tellPlaces && place) {
+                std::string prefix = "[";
+                prefix.append(std::to_string(place->index)).append("/").append(std::to_string(place->count));
+                report.out = EachLinePrefixed(report.out, prefix.append("] "));
+                if (!settings.listing.listVideos)
+                    report.out += tally.Ended(index, report.failed ? End::Failed : end);
+            }
             printer.Print(report.out, report.err);
         }
     };

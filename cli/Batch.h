@@ -13,7 +13,14 @@
 namespace quillane {
 
 /// Runs the Download command for each link and returns how many failed; a
-/// failure never stops the others. The page a link fetches is its video's
+/// failure never stops the others. A link that names a playlist or a channel
+/// (ListingRun.h) is first read, all such links one after another, and each
+/// video it lists then runs as a link of its own (ListingSettings); a video
+/// marked unavailable is told ("Unavailable: youtube ID is not available")
+/// and skipped, a success; a listing that cannot be read fails its link. On
+/// a terminal, without json, each listed video's lines start with
+/// "[INDEX/COUNT] ", and each listing's summary (ListingTally) follows the
+/// lines of its last video to end. The page a link fetches is its video's
 /// watch page, or the link as given (NetworkSettings::exactLink); with a size,
 /// only when the title is needed. A link whose video the archive holds, or
 /// an earlier link of the run saved (DownloadArchive::ClaimSave), is skipped

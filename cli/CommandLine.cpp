@@ -166,9 +166,22 @@ constexpr OptionRow kRows[] = {
      },
      .help = "save each picture to TEMPLATE, a path with the fields %(title)s,\n"
              "%(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
-             "png or bin, from the picture itself) and %% for %"},
+             "png or bin, from the picture itself), %(playlist)s,\n"
+             "%(playlist_id)s, %(playlist_index)s and %% for %"},
     {.longName = "--restrict-filenames", .take = Set<&OptionValues::restrictFilenames>,
      .help = "put only ASCII letters, digits, '-', '_' and '.' of titles in names"},
+    {.longName = "--playlist-items", .valueName = "SPEC", .missing = "indices",
+     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+         PlaylistItems items;
+         if (auto error = PlaylistItems::Read(value, items)) return error;
+         out.playlistItems = std::move(items);
+         return std::nullopt;
+     },
+     .help = "of each playlist or channel, only the videos SPEC names: indices\n"
+             "and ranges START:END, 1-based, negative from the end (1:10,15,-5:)"},
+    {.longName = "--list-videos", .take = Set<&OptionValues::listVideos>,
+     .help = "tell each video of each playlist or channel: index, id, kind\n"
+             "(video, short, live) and title; save nothing"},
     {.shortName = "-h", .longName = "--help", .take = Set<&OptionValues::help>, .help = "show this text"},
     {.longName = "--version", .take = Set<&OptionValues::version>, .help = "show the version"},
 };
@@ -284,6 +297,7 @@ std::optional<std::string> Settle(const OptionValues& values, CommandLine& out)
     if (out.sources.empty()) return kNoLinkGiven;
     if (values.webp && values.size.empty() && !values.listThumbnails) return "--format webp needs --size";
     if (values.restrictFilenames && !values.output) return "--restrict-filenames needs -o";
+    if (values.listVideos && values.listThumbnails) return "--list-videos and --list-thumbnails do not go together";
     if (values.titleName && values.output) return "-o names the file: leave out --title-name (use %(title)s)";
 
     if (values.listThumbnails)
@@ -298,6 +312,8 @@ std::optional<std::string> Settle(const OptionValues& values, CommandLine& out)
     network.sleepRequests = values.sleepRequests;
     out.run.shape.json = values.json;
     out.run.shape.jobs = values.jobs;
+    out.run.listing.items = values.playlistItems;
+    out.run.listing.listVideos = values.listVideos;
     return std::nullopt;
 }
 
@@ -346,6 +362,9 @@ std::string UsageText()
            "/embed/ID, /v/ID, /watch?...v=ID), or a bare 11-character id, fetches the\n"
            "video's watch page https://www.youtube.com/watch?v=ID; other links are used as given.\n"
            "With --size the page is fetched only for --title-name; a link without an id fails.\n"
+           "A playlist (/playlist?list=ID) or a channel (/@HANDLE, /channel/ID, /c/NAME,\n"
+           "/user/NAME, with /videos, /shorts or /streams or all three) runs each video it\n"
+           "lists, in its order; with --size its titles come from the listing.\n"
            "An answer outside 2xx is never saved, whatever its body.\n"
            "A relative TEMPLATE starts in the current folder, or with --downloads in the\n"
            "Downloads folder; the folders it names are made. Links that come to one name\n"

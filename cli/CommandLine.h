@@ -46,6 +46,8 @@ struct OptionValues {
     std::chrono::milliseconds sleepRequests{0};
     std::optional<OutputTemplate> output;
     bool restrictFilenames = false;
+    std::optional<PlaylistItems> playlistItems;
+    bool listVideos = false;
     std::string caFile;
     std::string thumbnailHost = "i.ytimg.com";
     std::string downloadArchive;

@@ -114,6 +114,9 @@ ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& service
             page = FetchPage(services, plan.page ? Utf8ToString(*plan.page) : String(), stages);
             outcome.title = page.title;
             outcome.imageMarkerFound = page.imageMarkerFound;
+        } else if (plan.knownTitle) {
+            page.title = *plan.knownTitle;
+            outcome.title = page.title;
         }
         const std::vector<String> pictures = ChoosePictures(page, plan.pictures);
         outcome.thumbnailLink = pictures.front();

@@ -9,6 +9,8 @@ std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
 {
     JsonObject json;
     json.Add("link", plan.link).Add("id", plan.id).Add("page", plan.page);
+    json.Add("playlist", plan.listing ? std::optional<String>(plan.listing->title) : std::nullopt);
+    json.Add("playlist_index", plan.listing ? std::optional<std::size_t>(plan.listing->index) : std::nullopt);
     json.Add("size", o.thumbnailLink ? std::optional<std::string>(SizeName(plan, o.thumbnailLink)) : std::nullopt);
     json.Add("ok", ok).Add("file", o.file ? std::optional<std::string>(file) : std::nullopt);
     json.Add("title", o.title).Add("thumbnail_link", o.thumbnailLink);

@@ -9,8 +9,9 @@
 
 namespace quillane {
 
-/// {"link":...,"id":...,"page":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
-/// "skipped":...,"retries":...,"error":...}: the size by its --size name
+/// {"link":...,"id":...,"page":...,"playlist":...,"playlist_index":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
+/// "skipped":...,"retries":...,"error":...}: the playlist's title and the
+/// video's index in it for a video a listing named, else null; the size by its --size name
 /// (SizeName) once a picture was tried; `file` (the full host path) and the
 /// bytes once the picture was saved; `error` unless ok.
 std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,

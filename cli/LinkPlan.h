@@ -6,11 +6,27 @@
 
 #include "platform/Text.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillane {
+
+/// A video's place in the listing a link named (ListingRun.h).
+struct ListingPlace {
+    /// The playlist's title or the channel's name, as the listing shows it.
+    String title;
+    /// The playlist's id, or the channel's ("UC...").
+    std::string id;
+    /// 1-based, of `count`: the listing's size, every video counted.
+    std::size_t index = 0;
+    std::size_t count = 0;
+    /// The video's own title as the listing shows it, and its kind.
+    String videoTitle;
+    std::string kind = "video";
+    bool unavailable = false;
+};
 
 struct LinkPlan {
     std::string link;
@@ -28,6 +44,12 @@ struct LinkPlan {
     std::vector<ThumbnailSize> sizes;
     /// The extension of the file's name, numbered or titled.
     String extension = u".jpg";
+    /// The video's place when a listing named it; nothing for a link of its own.
+    std::optional<ListingPlace> listing;
+    /// The title, known without the page (from the listing), its "&" written
+    /// as a reference as a page writes it; with it the page is not read for
+    /// the title.
+    std::optional<String> knownTitle;
     /// Why the link cannot run at all: "no video id in the link".
     std::optional<std::string> failure;
 };

@@ -14,11 +14,22 @@ namespace quillane {
 
 void LinkServices::Fetch(HttpClient& client, const String& url, Bytes& body)
 {
+    Retried([&] { client.Get(url, body); });
+}
+
+void LinkServices::Post(HttpClient& client, const String& url, std::string_view contentType, std::string_view body,
+                        Bytes& response)
+{
+    Retried([&] { client.Post(url, contentType, body, response); });
+}
+
+void LinkServices::Retried(const std::function<void()>& request)
+{
     for (int retry = 1;; ++retry) {
         if (m_job.requested && m_network.sleepRequests.count() > 0) Wait(m_network.sleepRequests);
         m_job.requested = true;
         try {
-            client.Get(url, body);
+            request();
             return;
         } catch (const std::exception& e) {
             if (retry > m_network.retries || !MayPassOnRetry(e)) throw;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillane {
@@ -52,6 +53,11 @@ public:
     int Retries() const { return m_retries; }
 
     void Fetch(HttpClient& client, const String& url, Bytes& body) override;
+    /// A POST of `body`, tried again as Fetch tries a GET.
+    void Post(HttpClient& client, const String& url, std::string_view contentType, std::string_view body,
+              Bytes& response);
+    /// A client over the job's connections, its settings changed by `adjust` too.
+    std::unique_ptr<HttpClient> Client(const std::function<void(HttpSettings&)>& adjust);
     std::unique_ptr<HttpClient> NewHttpClient() override { return Client(nullptr); }
     std::unique_ptr<HttpClient> NewPictureClient() override;
     String UserName() override { return m_platform.UserName(); }
@@ -70,8 +76,7 @@ public:
     void FoldersMade(const std::vector<String>& levels) { m_ledger.FoldersMade(levels); }
 
 private:
-    // A client over the job's connections, its settings changed by `adjust` too.
-    std::unique_ptr<HttpClient> Client(const std::function<void(HttpSettings&)>& adjust);
+    void Retried(const std::function<void()>& request);
     void Wait(std::chrono::milliseconds wait);
 
     Services& m_platform;

@@ -50,14 +50,19 @@ std::optional<std::string> OutputTemplate::Read(std::string_view text, OutputTem
         const std::size_t close = t.find(u')', i);
         if (i + 1 >= t.size() || t[i + 1] != u'(' || close == String::npos || close + 1 >= t.size() ||
             t[close + 1] != u's')
-            return "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s or %(ext)s";
+            return "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s, %(ext)s, %(playlist)s, "
+                   "%(playlist_id)s or %(playlist_index)s";
         const String name = t.substr(i + 2, close - i - 2);
         static constexpr std::pair<const char16_t*, Field> kFields[] = {
-            {u"title", Field::Title}, {u"id", Field::Id}, {u"size", Field::Size}, {u"ext", Field::Ext}};
+            {u"title", Field::Title},         {u"id", Field::Id},
+            {u"size", Field::Size},           {u"ext", Field::Ext},
+            {u"playlist", Field::Playlist},   {u"playlist_id", Field::PlaylistId},
+            {u"playlist_index", Field::PlaylistIndex}};
         const auto known = std::find_if(std::begin(kFields), std::end(kFields),
                                         [&name](const auto& f) { return name == f.first; });
         if (known == std::end(kFields))
-            return "-o: no field %(" + StringToUtf8(name) + ")s; the fields are title, id, size and ext";
+            return "-o: no field %(" + StringToUtf8(name) +
+                   ")s; the fields are title, id, size, ext, playlist, playlist_id and playlist_index";
         out.m_levels.back().push_back({known->second, String()});
         i = close + 1;
     }
@@ -78,17 +83,21 @@ String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringV
 {
     // SafeTitle is the window's rule and takes C0 only; a path printed on a
     // terminal should carry no control at all.
-    String title = DecodeCharacterReferences(fields.title);
-    std::replace_if(title.begin(), title.end(), [](char16_t c) { return c >= 0x7F && c <= 0x9F; }, u'_');
-    title = SafeTitle(title);
-    if (restrict) {
-        title = RestrictedName(title);
-        if (!fields.id.empty() && std::all_of(title.begin(), title.end(), [](char16_t c) { return c == u'_'; }))
-            title = String(fields.id);
-    }
+    const auto safe = [restrict](String text, StringView fallback) {
+        std::replace_if(text.begin(), text.end(), [](char16_t c) { return c >= 0x7F && c <= 0x9F; }, u'_');
+        text = SafeTitle(text);
+        if (restrict) {
+            text = RestrictedName(text);
+            if (!fallback.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u'_'; }))
+                text = String(fallback);
+        }
+        return text;
+    };
+    const String title = safe(DecodeCharacterReferences(fields.title), fields.id);
+    const String playlist = safe(String(fields.playlist), fields.playlistId);
 
-    // A level's text with each title as `titleText`.
-    const auto fill = [&fields](const std::vector<Piece>& pieces, StringView titleText) {
+    // A level's text with each title as `titleText`, each playlist title as `playlistText`.
+    const auto fill = [&fields](const std::vector<Piece>& pieces, StringView titleText, StringView playlistText) {
         String text;
         for (const Piece& piece : pieces) {
             switch (piece.field) {
@@ -97,6 +106,9 @@ String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringV
             case Field::Id: text += fields.id; break;
             case Field::Size: text += fields.size; break;
             case Field::Ext: text += fields.ext; break;
+            case Field::Playlist: text += playlistText; break;
+            case Field::PlaylistId: text += fields.playlistId; break;
+            case Field::PlaylistIndex: text += fields.playlistIndex; break;
             }
         }
         return text;
@@ -105,15 +117,16 @@ String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringV
     String path = m_absolute ? String() : String(base);
     for (std::size_t i = 0; i < m_levels.size(); ++i) {
         const std::vector<Piece>& pieces = m_levels[i];
-        const auto titles = static_cast<std::size_t>(
-            std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) { return p.field == Field::Title; }));
-        String level = fill(pieces, u"");
+        const auto titles = static_cast<std::size_t>(std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) {
+            return p.field == Field::Title || p.field == Field::Playlist;
+        }));
+        String level = fill(pieces, u"", u"");
         if (titles > 0) {
             // The room the level's own text leaves, shared by its titles.
             NameLimit limit = limitOf(path);
             const std::size_t taken = NameLength(level, limit.unit);
             limit.size = taken < limit.size ? (limit.size - taken) / titles : 0;
-            level = fill(pieces, CutToNameLimit(title, u"", limit));
+            level = fill(pieces, CutToNameLimit(title, u"", limit), CutToNameLimit(playlist, u"", limit));
         }
         const bool filled =
             std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.field != Field::Text; });

@@ -22,12 +22,19 @@ struct TemplateFields {
     StringView size;
     /// The picture's kind from its own bytes (PictureExtension).
     StringView ext;
+    /// For a video a listing named: the listing's title as the listing shows
+    /// it (no references), its id, and the video's index in it, zero-padded;
+    /// all empty for a link of its own.
+    StringView playlist{};
+    StringView playlistId{};
+    StringView playlistIndex{};
 };
 
 class OutputTemplate {
 public:
     /// Reads a template given in UTF-8: text with the fields %(title)s,
-    /// %(id)s, %(size)s and %(ext)s, and %% for "%". "\" and "/" both
+    /// %(id)s, %(size)s, %(ext)s, %(playlist)s, %(playlist_id)s and
+    /// %(playlist_index)s, and %% for "%". "\" and "/" both
     /// separate folders. Returns the error for another field, a "%" of
     /// neither form, and a template that ends in a separator (it names no
     /// file).
@@ -49,7 +56,9 @@ public:
     /// names (SafeTitle); with `restrict`, each character outside ASCII
     /// letters, digits, "-", "_" and "." then becomes "_", runs of "_" become
     /// one, and a title left empty or all "_" becomes the id (when there is
-    /// one). The titles of a level are cut (CutToNameLimit) so that the level
+    /// one). The playlist's title is made safe as the title is, but not
+    /// decoded, and a restricted one left all "_" becomes the playlist's id.
+    /// The titles and playlist titles of a level are cut (CutToNameLimit) so that the level
     /// fits the name limit of the folder that holds it, `limitOf(folder)`; a
     /// title that has no room left is left out. A level that the fields leave
     /// empty or made only of dots and spaces, which the system would take for
@@ -58,7 +67,7 @@ public:
                 const std::function<NameLimit(const String& folder)>& limitOf) const;
 
 private:
-    enum class Field { Text, Title, Id, Size, Ext };
+    enum class Field { Text, Title, Id, Size, Ext, Playlist, PlaylistId, PlaylistIndex };
     struct Piece {
         Field field = Field::Text;
         String text;

@@ -6,10 +6,12 @@
 
 #include "DownloadArchive.h"
 #include "OutputTemplate.h"
+#include "PlaylistItems.h"
 #include "ThumbnailSize.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -86,11 +88,21 @@ struct RunShape {
     bool outputTerminal = false;
 };
 
+/// What becomes of a link that names a playlist or a channel (ListingLink.h),
+/// unless NetworkSettings::exactLink: each video it lists runs as a link.
+struct ListingSettings {
+    /// --playlist-items: only these videos of each listing; none: all.
+    std::optional<PlaylistItems> items;
+    /// --list-videos: tell each video of each listing instead of running it.
+    bool listVideos = false;
+};
+
 /// How the links of a run are saved; the options named are quillane-get's.
 struct RunSettings {
     RunMode mode;
     NetworkSettings network;
     RunShape shape;
+    ListingSettings listing;
 };
 
 }  // namespace quillane

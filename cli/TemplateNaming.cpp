@@ -1,6 +1,7 @@
 #include "TemplateNaming.h"
 
 #include "FileErrors.h"
+#include "ListingRun.h"
 
 #include "platform/FileSystem.h"
 #include "retrieval/PictureHeader.h"
@@ -15,7 +16,12 @@ std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan,
         const String id = plan.id ? AsciiToString(*plan.id) : String();
         const String size = SizeFileName(plan, String(picture.pictureLink));
         const String ext = AsciiToString(PictureExtension(picture.picture));
-        const String path = output.output.Path({picture.title, id, size, ext}, output.restrictFilenames,
+        const ListingPlace* place = plan.listing ? &*plan.listing : nullptr;
+        const String playlistId = place ? AsciiToString(place->id) : String();
+        const String playlistIndex = place ? AsciiToString(PaddedIndex(place->index, place->count)) : String();
+        const StringView playlist = place ? StringView(place->title) : StringView();
+        const String path = output.output.Path({picture.title, id, size, ext, playlist, playlistId, playlistIndex},
+                                               output.restrictFilenames,
                                                   picture.folder,
                                                   [&services](const String& folder) { return services.FolderNameLimit(folder); });
         const std::size_t lastSeparator = path.find_last_of(u'\\');

@@ -1,7 +1,8 @@
 // The path of an output template over arbitrary titles, as a page may send
 // them. The first byte picks the template, whether titles are restricted,
 // the unit of the name limit and whether the title comes as UTF-8 or raw
-// UTF-16 units; the second byte is the limit. Whatever the title, the path
+// UTF-16 units; the second byte is the limit. The title is the playlist's
+// title too. Whatever the title, the path
 // keeps the template's levels (a title never adds a folder nor names the
 // folder above), holds none of the characters a name cannot, and each level
 // with a title fits the limit.
@@ -21,11 +22,13 @@ using quillane::NameLimit;
 using quillane::String;
 using quillane::StringView;
 
-constexpr std::array<const char*, 4> kTemplates = {
+constexpr std::array<const char*, 6> kTemplates = {
     "%(title)s.%(ext)s",
     "%(title)s/%(id)s.jpg",
     "shots/%(title)s/%(title)s [%(id)s].%(ext)s",
     "/srv/%(size)s/%(title)s",
+    "%(playlist)s/%(playlist_index)s %(title)s.%(ext)s",
+    "%(playlist)s - %(title)s [%(playlist_id)s]",
 };
 
 std::vector<String> Levels(StringView path)
@@ -65,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     quillane::OutputTemplate t;
     FUZZ_CHECK(!quillane::OutputTemplate::Read(text, t));
-    const String path = t.Path({title, u"aqz-KE-bpKQ", u"maxresdefault", u"jpg"}, restrict, u"",
+    const String path = t.Path({title, u"aqz-KE-bpKQ", u"maxresdefault", u"jpg", title, u"PLx1", u"07"}, restrict, u"",
                                [&limit](const String&) { return limit; });
 
     // The template's own levels, filled with an empty title.
-    const std::vector<String> shape = Levels(t.Path({u"", u"aqz-KE-bpKQ", u"maxresdefault", u"jpg"}, false, u"",
+    const std::vector<String> shape = Levels(t.Path({u"", u"aqz-KE-bpKQ", u"maxresdefault", u"jpg", u"", u"PLx1", u"07"}, false, u"",
                                                     [](const String&) { return NameLimit{}; }));
     const std::vector<String> levels = Levels(path);
     FUZZ_CHECK(levels.size() == shape.size());

@@ -20,13 +20,18 @@
 // with "Retry-After: 1" to every second request. Every picture of a video
 // whose id begins with "endless" (endless0001 ...) is a body without end,
 // declared with no length, for the memory a run holds against such answers.
+// As the page host, it has the playlist PLbench (/playlist?list=PLbench) of
+// the first 150 videos (fewer when COUNT is smaller), 100 on its page and the
+// rest in the answer to one continuation request.
 // Connections are kept alive, as the video service does, unless "close" is
 // given: then every connection carries one request.
 #include "Inputs.h"
 
 #include "support/HttpsStandIn.h"
+#include "support/ListingFixtures.h"
 #include "support/TestPictures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +137,17 @@ int main(int argc, char** argv)
         return r;
     });
 
+    {
+        std::vector<quillane::test::FixtureVideo> first, rest;
+        for (int n = 1; n <= std::min(count, 150); ++n) {
+            char id[16];
+            std::snprintf(id, sizeof id, "v%010d", n);
+            (n <= 100 ? first : rest).push_back({id, std::string("Bench video ") + id});
+        }
+        standIn.ServePage("/playlist?list=PLbench",
+                          quillane::test::PlaylistPage("Bench playlist", "PLbench", first, rest.empty() ? "" : "REST"));
+        quillane::test::ServeContinuations(standIn, {{"REST", quillane::test::ContinuationAnswer(rest, "")}});
+    }
     {
         std::ofstream links(folder + "/links.txt");
         std::ofstream ids(folder + "/ids.txt");

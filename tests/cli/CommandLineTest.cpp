@@ -180,11 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "OutputLong", .args = {"--output=100%%.%(ext)s", "a"}, .sources = {L("a")},
                  .output = "100%%.%(ext)s"},
         ArgsCase{.name = "OutputUnknownField", .args = {"-o", "%(uploader)s.jpg", "a"},
-                 .error = "-o: no field %(uploader)s; the fields are title, id, size and ext"},
+                 .error = "-o: no field %(uploader)s; the fields are title, id, size, ext, playlist, playlist_id and playlist_index"},
         ArgsCase{.name = "OutputLonePercent", .args = {"-o", "50%.jpg", "a"},
-                 .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s or %(ext)s"},
+                 .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s, %(ext)s, %(playlist)s, "
+                          "%(playlist_id)s or %(playlist_index)s"},
         ArgsCase{.name = "OutputFieldWithoutS", .args = {"-o", "%(id)d.jpg", "a"},
-                 .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s or %(ext)s"},
+                 .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s, %(ext)s, %(playlist)s, "
+                          "%(playlist_id)s or %(playlist_index)s"},
         ArgsCase{.name = "OutputNamesAFolder", .args = {"-o", "shots/%(id)s/", "a"},
                  .error = "-o: the template ends in a folder; end it with a file name, such as %(id)s.%(ext)s"},
         ArgsCase{.name = "OutputMissing", .args = {"-o"}, .error = "--output needs a template"},

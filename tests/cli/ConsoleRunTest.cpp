@@ -231,7 +231,7 @@ TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
     SetSize(settings, "best");
     ASSERT_EQ(Run({kId}), 0) << errText;
     EXPECT_EQ(outText, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
-                           "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" +
+                           "\",\"page\":null,\"playlist\":null,\"playlist_index\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" +
                            JsonPath(FullHostPath(u"image1.jpg")) + "\",\"title\":null,\"thumbnail_link\":\"" + server.Origin() +
                            Vi("sddefault.jpg") + "\",\"bytes\":" + std::to_string(sdPicture.size()) +
                            ",\"skipped\":false,\"retries\":0,\"error\":null}\n");
@@ -241,7 +241,7 @@ TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
     Save(settings).naming = TitleNames{};
     ASSERT_EQ(Run({kId}), 1);
     EXPECT_EQ(outText, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId + "\",\"page\":\"https://" + Host() +
-                           "/watch?v=" + kId + "\",\"size\":\"hq\",\"ok\":false,\"file\":null,\"title\":\"Sized\"," +
+                           "/watch?v=" + kId + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"hq\",\"ok\":false,\"file\":null,\"title\":\"Sized\"," +
                            "\"thumbnail_link\":\"" + server.Origin() + Vi("hqdefault.jpg") +
                            "\",\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}\n");
 }

@@ -17,6 +17,7 @@ struct PathCase {
     NameLimit limit = {};
     String path = {};
     String id = kId;
+    String playlist = {};
 };
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
@@ -28,7 +29,8 @@ TEST_P(TemplatePath, FillsTheFieldsIntoAPathOfWindowsForm)
     const PathCase& c = GetParam();
     OutputTemplate t;
     ASSERT_EQ(OutputTemplate::Read(c.text, t), std::nullopt);
-    EXPECT_EQ(t.Path({c.title, c.id, u"maxresdefault", u"jpg"}, c.restrict, c.base, [&c](const String&) { return c.limit; }),
+    EXPECT_EQ(t.Path({c.title, c.id, u"maxresdefault", u"jpg", c.playlist, u"PLx1", u"07"}, c.restrict, c.base,
+                     [&c](const String&) { return c.limit; }),
               c.path);
 }
 
@@ -88,7 +90,18 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{.name = "TwoTitlesShareTheRoom", .text = "%(title)s-%(title)s.jpg", .title = u"Hello world",
                  .limit = Bytes(16), .path = u"Hello-Hello.jpg"},
         PathCase{.name = "NoRoomLeavesTheTitleOut", .text = "%(title)s-%(id)s.jpg", .title = u"Hello",
-                 .limit = Bytes(10), .path = u"-aqz-KE-bpKQ.jpg"}),
+                 .limit = Bytes(10), .path = u"-aqz-KE-bpKQ.jpg"},
+        PathCase{.name = "PlaylistFields", .text = "%(playlist)s/%(playlist_index)s [%(playlist_id)s].%(ext)s",
+                 .path = u"Best of_ 1_2\\07 [PLx1].jpg", .playlist = u"Best of: 1/2"},
+        // The listing's title is no page text: a reference in it is its own text.
+        PathCase{.name = "PlaylistNotDecodedButMadeSafe", .text = "%(playlist)s.jpg",
+                 .path = u"A &amp; B___.jpg", .playlist = u"A &amp; B\u0085?\u0001"},
+        PathCase{.name = "PlaylistOfDotsNamesNoParent", .text = "%(playlist)s/%(id)s.jpg",
+                 .path = u"_\\aqz-KE-bpKQ.jpg", .playlist = u".."},
+        PathCase{.name = "PlaylistRestrictedToNothingIsItsId", .text = "%(playlist)s.jpg", .restrict = true,
+                 .path = u"PLx1.jpg", .playlist = u"\u65e5\u672c"},
+        PathCase{.name = "PlaylistAndTitleShareTheRoom", .text = "%(playlist)s-%(title)s.jpg", .title = u"Hello world",
+                 .limit = Bytes(16), .path = u"Hello-Hello.jpg", .playlist = u"Hello world"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TemplatePath, EachTitledLevelIsCutToItsOwnFolderLimit)

@@ -1,5 +1,7 @@
 // quillane-get as a user runs it: a real process against the HTTPS stand-in.
 
+#include "support/ListingFixtures.h"
+
 #include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
 #include "support/ServicePages.h"
@@ -300,11 +302,11 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     // The file's path as JSON writes it: each backslash of a Windows path doubled.
     std::string file;
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
-    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
+    EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
                          "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
-                         "\",\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
+                         "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
                          "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
@@ -326,7 +328,7 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
                                  Args({"--json", "--page-host", pageHost, "https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("{\"link\":\"https://youtu.be/" + id + "?si=H2kZ4bW0lCq1xYtE\",\"id\":\"" + id +
-                              "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,",
+                              "\",\"page\":\"" + LinkOf(id) + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,",
                           0),
               0u)
         << r.out;
@@ -336,7 +338,7 @@ TEST_F(QuillaneGetBatch, ShareLinkFetchesTheWatchPageAndExactLinkTheLinkItself)
     r = RunQuillaneGet(folder.Path(), Args({"--json", "--page-host", pageHost,
                                             "https://youtube-nocookie.com.:443/embed/dQw4w9WgX%63Q"}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("\"id\":\"" + id + "\",\"page\":\"" + LinkOf(id) + "\",\"size\":\"og\",\"ok\":true,"),
+    EXPECT_NE(r.out.find("\"id\":\"" + id + "\",\"page\":\"" + LinkOf(id) + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,"),
               std::string::npos)
         << r.out;
 
@@ -409,7 +411,7 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
     RunResult r = RunQuillaneGet(folder.Path(), SizeArgs({"--json", "--size", "best", kId}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
-                         "\",\"page\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
+                         "\",\"page\":null,\"playlist\":null,\"playlist_index\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
                          "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
                          "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
@@ -1160,7 +1162,7 @@ TEST_F(QuillaneGetBatch, ArchiveSkipsWhatWasSavedAndRecordsWhatIsSaved)
     RunResult r = RunQuillaneGet(folder.Path(), Args(args));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"link\":\"https://youtu.be/dQw4w9WgXcQ\",\"id\":\"dQw4w9WgXcQ\",\"page\":\"" +
-                         LinkOf("dQw4w9WgXcQ") + "\",\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
+                         LinkOf("dQw4w9WgXcQ") + "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
                          "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":true,\"retries\":0,\"error\":null}"),
               std::string::npos)
         << r.out;
@@ -1496,6 +1498,78 @@ TEST_F(QuillaneGetBatch, CtrlCRemovesTheClaimOfTheLinkUnderWay)
     EXPECT_EQ(Entries(), std::set<std::string>{});
 }
 #endif
+
+// A playlist of twelve videos in two parts (eight, then four), served with
+// its pictures; the program reads it from the page host.
+class QuillaneGetPlaylist : public QuillaneGetBatch {
+protected:
+    void SetUp() override
+    {
+        QuillaneGetBatch::SetUp();
+        std::vector<test::FixtureVideo> first, second;
+        for (int n = 1; n <= 12; ++n) {
+            std::string id = "pl" + std::to_string(n);
+            id.resize(11, '-');
+            ids.push_back(id);
+            (n <= 8 ? first : second).push_back({id, "Song " + std::to_string(n)});
+            pictures[id] = test::MakeJpeg(20 + n, 9);
+            server.ServeBytes("/vi/" + id + "/maxresdefault.jpg", pictures[id]);
+        }
+        server.ServePage("/playlist?list=PLtwelve", test::PlaylistPage("Twelve", "PLtwelve", first, "MORE"));
+        test::ServeContinuations(server, {{"MORE", test::ContinuationAnswer(second, "")}});
+    }
+    std::vector<std::string> ListingArgs(std::vector<std::string> more) const
+    {
+        const std::string host = "localhost:" + std::to_string(server.Port());
+        more.insert(more.begin(), {"--thumbnail-host", host, "--page-host", host});
+        more.push_back("https://www.youtube.com/playlist?list=PLtwelve");
+        return Args(more);
+    }
+
+    std::vector<std::string> ids;
+};
+
+TEST_F(QuillaneGetPlaylist, SavesEachVideoInOrderWithOneRequestAVideo)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), ListingArgs({"--size", "maxres", "-j", "4", "-o",
+                                                             "%(playlist_index)s %(id)s.%(ext)s"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> expected;
+    for (int n = 1; n <= 12; ++n) {
+        std::string name = n < 10 ? "0" : "";
+        name.append(std::to_string(n)).append(" ").append(ids[n - 1]).append(".jpg");
+        expected.insert(name);
+        EXPECT_EQ(test::ReadWholeFile(folder / name), pictures[ids[n - 1]]) << name;
+    }
+    EXPECT_EQ(Entries(), expected);
+    // The page, one continuation, twelve pictures.
+    EXPECT_EQ(server.RequestCount(), 14u);
+}
+
+TEST_F(QuillaneGetPlaylist, ListsItsVideosAsJsonAndTakesOnlyTheItemsAsked)
+{
+    RunResult r = RunQuillaneGet(folder.Path(), ListingArgs({"--list-videos", "--json", "--playlist-items", "2,-1"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"playlist\":\"Twelve\",\"playlist_id\":\"PLtwelve\",\"playlist_index\":2,\"id\":\"" +
+                         ids[1] + "\",\"title\":\"Song 2\",\"kind\":\"video\",\"unavailable\":false}" + kEol +
+                         "{\"playlist\":\"Twelve\",\"playlist_id\":\"PLtwelve\",\"playlist_index\":12,\"id\":\"" +
+                         ids[11] + "\",\"title\":\"Song 12\",\"kind\":\"video\",\"unavailable\":false}" + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    RunResult bad = RunQuillaneGet(folder.Path(), ListingArgs({"--playlist-items", "1,,2"}));
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--playlist-items takes indices and ranges"), std::string::npos) << bad.err;
+    EXPECT_EQ(server.RequestCount(), 2u);  // the page and its continuation, of the first run
+}
+
+TEST_F(QuillaneGetPlaylist, AMissingPlaylistIsTheServicesTextAndStatus1)
+{
+    server.ServePage("/playlist?list=PLtwelve", test::AlertPage("The playlist does not exist."));
+    RunResult r = RunQuillaneGet(folder.Path(), ListingArgs({"--size", "maxres"}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: https://www.youtube.com/playlist?list=PLtwelve: The playlist does not exist." + kEol);
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+}
 
 }  // namespace
 }  // namespace quillane

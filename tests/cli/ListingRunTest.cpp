@@ -1,0 +1,432 @@
+// Links that name a playlist or a channel: which links do, which videos of
+// them run (--playlist-items), and whole runs over the stand-in's listings.
+#include "support/ListingFixtures.h"
+
+#include "cli/Batch.h"
+#include "cli/DownloadArchive.h"
+#include "cli/ListingLink.h"
+#include "cli/PlaylistItems.h"
+
+#include "support/FakeServices.h"
+#include "support/HttpsStandIn.h"
+#include "support/TempFolder.h"
+#include "support/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillane {
+namespace {
+
+using test::FixtureVideo;
+using test::HttpsStandIn;
+using test::StandInResponse;
+
+// ---- the links ----
+
+struct LinkRow {
+    const char* name;
+    const char* link;
+    std::optional<ListingLink> listing;
+};
+
+void PrintTo(const LinkRow& row, std::ostream* os) { *os << row.name; }
+
+class ListingLinks : public ::testing::TestWithParam<LinkRow> {};
+
+TEST_P(ListingLinks, NameTheirListingOrNone)
+{
+    const std::optional<ListingLink> got = ListingOfLink(GetParam().link);
+    ASSERT_EQ(got.has_value(), GetParam().listing.has_value());
+    if (!got) return;
+    EXPECT_EQ(got->playlistId, GetParam().listing->playlistId);
+    EXPECT_EQ(got->channelPath, GetParam().listing->channelPath);
+    EXPECT_EQ(got->tabs, GetParam().listing->tabs);
+}
+
+const std::vector<std::string> kAllTabs = {"videos", "shorts", "streams"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, ListingLinks,
+    ::testing::Values(
+        LinkRow{"Playlist", "https://www.youtube.com/playlist?list=PLoumn5BIsUDeGF1vy5Nylf_RJKn5aL_nr",
+                ListingLink{"PLoumn5BIsUDeGF1vy5Nylf_RJKn5aL_nr", "", {}}},
+        LinkRow{"PlaylistListAfterOtherParameters", "music.youtube.com/playlist?feature=share&list=PLx1&si=q",
+                ListingLink{"PLx1", "", {}}},
+        LinkRow{"PlaylistWithoutList", "https://www.youtube.com/playlist?v=aqz-KE-bpKQ", std::nullopt},
+        LinkRow{"PlaylistIdWithASlash", "https://www.youtube.com/playlist?list=PL/x", std::nullopt},
+        LinkRow{"WatchWithListStaysTheVideo", "https://www.youtube.com/watch?v=aqz-KE-bpKQ&list=PLx1", std::nullopt},
+        LinkRow{"HandleAllTabs", "https://youtube.com/@creativecommons", ListingLink{"", "/@creativecommons", kAllTabs}},
+        LinkRow{"HandleShortsTab", "https://m.youtube.com/@creativecommons/shorts/",
+                ListingLink{"", "/@creativecommons", {"shorts"}}},
+        LinkRow{"HandleOtherTab", "https://www.youtube.com/@creativecommons/community", std::nullopt},
+        LinkRow{"ChannelId", "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q/streams?x=1#y",
+                ListingLink{"", "/channel/UCTwECeGqMZee77BjdoYtI2Q", {"streams"}}},
+        LinkRow{"ChannelIdTooShort", "https://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2", std::nullopt},
+        LinkRow{"CustomName", "WWW.YOUTUBE.COM./c/CreativeCommons", ListingLink{"", "/c/CreativeCommons", kAllTabs}},
+        LinkRow{"UserName", "http://www.youtube.com:80/user/creativecommons/videos",
+                ListingLink{"", "/user/creativecommons", {"videos"}}},
+        LinkRow{"AnotherPort", "https://www.youtube.com:8443/@creativecommons", std::nullopt},
+        LinkRow{"AnotherHost", "https://youtube-nocookie.com/@creativecommons", std::nullopt},
+        LinkRow{"HandleWithAPercent", "https://www.youtube.com/@a%20b", std::nullopt},
+        LinkRow{"VideoLink", "https://youtu.be/aqz-KE-bpKQ", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListingPageLinks, AreOnThePageHostOneATab)
+{
+    EXPECT_EQ(ListingPageLinks("localhost:8443", *ListingOfLink("youtube.com/playlist?list=PLx1")),
+              std::vector<std::string>{"https://localhost:8443/playlist?list=PLx1"});
+    EXPECT_EQ(ListingPageLinks("www.youtube.com", *ListingOfLink("youtube.com/@cc")),
+              (std::vector<std::string>{"https://www.youtube.com/@cc/videos", "https://www.youtube.com/@cc/shorts",
+                                        "https://www.youtube.com/@cc/streams"}));
+}
+
+// ---- --playlist-items ----
+
+struct ItemsRow {
+    const char* name;
+    const char* spec;
+    std::size_t count;
+    std::vector<std::size_t> chosen;  // of 1..count; empty with bad
+    bool bad = false;
+};
+
+void PrintTo(const ItemsRow& row, std::ostream* os) { *os << row.name; }
+
+class PlaylistItemsTable : public ::testing::TestWithParam<ItemsRow> {};
+
+TEST_P(PlaylistItemsTable, ChooseTheirVideosOrAreRefused)
+{
+    const ItemsRow& row = GetParam();
+    PlaylistItems items;
+    const std::optional<std::string> error = PlaylistItems::Read(row.spec, items);
+    ASSERT_EQ(error.has_value(), row.bad) << error.value_or("");
+    if (row.bad) {
+        EXPECT_NE(error->find(row.spec), std::string::npos) << *error;
+        return;
+    }
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 1; i <= row.count; ++i)
+        if (items.Contains(i, row.count)) chosen.push_back(i);
+    EXPECT_EQ(chosen, row.chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Specs, PlaylistItemsTable,
+    ::testing::Values(ItemsRow{"OneIndex", "3", 5, {3}}, ItemsRow{"IndexPastTheEnd", "9", 5, {}},
+                      ItemsRow{"RangesAndIndices", "1:2,4", 5, {1, 2, 4}},
+                      ItemsRow{"TheExample", "1:10,15,-5:", 20, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 18, 19, 20}},
+                      ItemsRow{"OpenStart", ":2", 5, {1, 2}}, ItemsRow{"OpenBoth", ":", 3, {1, 2, 3}},
+                      ItemsRow{"NegativeRange", "-3:-2", 5, {3, 4}}, ItemsRow{"NegativePastTheStart", "-9", 5, {}},
+                      ItemsRow{"BackwardsRangeIsEmpty", "4:2", 5, {}}, ItemsRow{"Overlapping", "1:3,2:4", 5, {1, 2, 3, 4}},
+                      ItemsRow{"Zero", "0", 0, {}, true}, ItemsRow{"Empty", "", 0, {}, true},
+                      ItemsRow{"EmptyItem", "1,,2", 0, {}, true}, ItemsRow{"TrailingComma", "1,", 0, {}, true},
+                      ItemsRow{"TwoColons", "1:2:3", 0, {}, true}, ItemsRow{"Word", "first", 0, {}, true},
+                      ItemsRow{"Plus", "+1", 0, {}, true}, ItemsRow{"Space", "1, 2", 0, {}, true},
+                      ItemsRow{"LeadingZero", "01", 0, {}, true}, ItemsRow{"TenDigits", "1234567890", 0, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- runs ----
+
+// A stream of the program's output, read back whole.
+class Captured {
+public:
+    explicit Captured(const std::string& path) : m_file(std::fopen(path.c_str(), "w+b")) {}
+    ~Captured()
+    {
+        if (m_file) std::fclose(m_file);
+    }
+    std::FILE* File() const { return m_file; }
+    std::string Text() const
+    {
+        std::fflush(m_file);
+        std::rewind(m_file);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) text.append(buffer, n);
+        return text;
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+std::string Id(int n)
+{
+    std::string id = "vid" + std::to_string(n);
+    id.resize(11, '_');
+    return id;
+}
+
+// The service with listings: each video's sd picture is served, each other
+// size missing, and a watch page for each.
+class ListingRuns : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings.network.pageHost = Host();
+        settings.network.retries = 0;
+        Save().picture = SizePicture{*FindThumbnailSize("sd")};
+    }
+    SaveMode& Save() { return std::get<SaveMode>(settings.mode); }
+    void Template(const std::string& text)
+    {
+        OutputTemplate out;
+        ASSERT_EQ(OutputTemplate::Read(text, out), std::nullopt);
+        Save().naming = TemplateNames{out};
+    }
+    std::vector<FixtureVideo> Videos(int from, int to)
+    {
+        std::vector<FixtureVideo> videos;
+        for (int n = from; n <= to; ++n) {
+            videos.push_back({Id(n), "Title " + std::to_string(n)});
+            pictures[Id(n)] = test::MakeJpeg(16 + n, 9);
+            server.ServeBytes("/vi/" + Id(n) + "/sddefault.jpg", pictures[Id(n)]);
+            server.ServePage("/watch?v=" + Id(n), "<meta property=\"og:title\" content=\"Page " + std::to_string(n) +
+                                                      "\"><meta property=\"og:image\" content=\"" + server.Origin() +
+                                                      "/vi/" + Id(n) + "/sddefault.jpg\">");
+        }
+        return videos;
+    }
+    // A playlist of ten videos in two parts, six and four.
+    void ServeTwoPartPlaylist()
+    {
+        server.ServePage("/playlist?list=PLtwo", test::PlaylistPage("Two & parts", "PLtwo", Videos(1, 6), "PART2"));
+        test::ServeContinuations(server, {{"PART2", test::ContinuationAnswer(Videos(7, 10), "")}});
+    }
+
+    std::string Host() const { return "localhost:" + std::to_string(server.Port()); }
+    std::string InCurrentFolder(const std::string& name) const { return roots.CurrentFolder() + "/" + name; }
+    std::vector<std::string> Targets() const
+    {
+        std::vector<std::string> targets;
+        for (const std::string& request : server.RawRequests()) {
+            const std::size_t start = request.find(' ') + 1;
+            targets.push_back(request.substr(0, start) +
+                              request.substr(start, request.find(' ', start) - start));
+        }
+        return targets;
+    }
+    std::size_t CountOf(const std::string& prefix) const
+    {
+        const std::vector<std::string> targets = Targets();
+        return std::count_if(targets.begin(), targets.end(),
+                             [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
+    }
+    int Run(const std::vector<std::string>& links)
+    {
+        Captured out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
+        const int failures = SaveThumbnails(links, settings, services, out.File(), err.File());
+        outText = out.Text();
+        errText = err.Text();
+        return failures;
+    }
+
+    test::SandboxedRoots roots;
+    HttpsStandIn server;
+    test::FakeServices services{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
+    RunSettings settings;
+    std::map<std::string, std::string> pictures;
+    std::string outText, errText;
+};
+
+TEST_F(ListingRuns, ATwoPartPlaylistIsSavedInItsOrderOneRequestAVideo)
+{
+    ServeTwoPartPlaylist();
+    Template("%(playlist_index)s %(id)s.%(ext)s");
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string name = (n < 10 ? "0" : "") + std::to_string(n) + " " + Id(n) + ".jpg";
+        EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(name)), pictures[Id(n)]) << name;
+    }
+    // The page, one continuation, one picture a video: no watch page.
+    const std::vector<std::string> targets = Targets();
+    ASSERT_EQ(targets.size(), 12u);
+    EXPECT_EQ(targets[0], "GET /playlist?list=PLtwo");
+    EXPECT_EQ(targets[1], std::string("POST ") + test::kBrowseTarget);
+    EXPECT_EQ(CountOf("GET /vi/"), 10u);
+    EXPECT_EQ(server.RawBodies()[1],
+              R"({"context":{"client":{"clientName":"WEB","clientVersion":"2.20250226.01.00","hl":"en"}},"continuation":"PART2"})");
+    EXPECT_NE(server.RawRequests()[1].find("Content-Type: application/json"), std::string::npos);
+}
+
+TEST_F(ListingRuns, TheListingsTitlesNameTheFilesWithoutAWatchPage)
+{
+    ServeTwoPartPlaylist();
+    Template("%(playlist)s/%(title)s [%(playlist_id)s].%(ext)s");
+    settings.listing.items.emplace();
+    ASSERT_EQ(PlaylistItems::Read("2,-1", *settings.listing.items), std::nullopt);
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Two & parts/Title 2 [PLtwo].jpg")), pictures[Id(2)]);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Two & parts/Title 10 [PLtwo].jpg")), pictures[Id(10)]);
+    EXPECT_EQ(CountOf("GET /watch"), 0u);
+    EXPECT_EQ(CountOf("GET /vi/"), 2u);
+
+    // Without a size each video's watch page is its Download command's, as for a link of its own.
+    Save().picture = OgPicture{};
+    Save().naming = TitleNames{};
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    EXPECT_EQ(CountOf("GET /watch"), 2u);
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder("Page 2.jpg")));
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder("Page 10.jpg")));
+}
+
+TEST_F(ListingRuns, JsonObjectsTellThePlaylistAndTheIndex)
+{
+    ServeTwoPartPlaylist();
+    settings.shape.json = true;
+    settings.listing.items.emplace();
+    ASSERT_EQ(PlaylistItems::Read("7", *settings.listing.items), std::nullopt);
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    EXPECT_EQ(outText.rfind("{\"link\":\"https://www.youtube.com/watch?v=" + Id(7) + "\",\"id\":\"" + Id(7) +
+                                "\",\"page\":null,\"playlist\":\"Two & parts\",\"playlist_index\":7,\"size\":\"sd\",\"ok\":true,",
+                            0),
+              0u)
+        << outText;
+}
+
+TEST_F(ListingRuns, AChannelsTabsComeInOrderEachVideoOnce)
+{
+    const std::string channel = "UCTwECeGqMZee77BjdoYtI2Q";
+    std::vector<FixtureVideo> videos = Videos(1, 3);
+    server.ServePage("/@cc/videos", test::ChannelPage("Creative Commons", channel, {videos[0], videos[1]}, "V2"));
+    test::ServeContinuations(server, {{"V2", test::ContinuationAnswer({videos[2]}, "", true)}});
+    std::vector<FixtureVideo> shorts = Videos(4, 4);
+    server.ServePage("/@cc/shorts", test::ChannelPage("Creative Commons", channel, {shorts[0], videos[1]}, ""));
+    server.ServePage("/@cc/streams", test::ChannelPage("Creative Commons", channel, {}, ""));
+    settings.listing.listVideos = true;
+    ASSERT_EQ(Run({"https://www.youtube.com/@cc"}), 0) << errText;
+    EXPECT_EQ(outText, "1 " + Id(1) + " video Title 1\n2 " + Id(2) + " video Title 2\n3 " + Id(3) +
+                           " video Title 3\n4 " + Id(4) + " video Title 4\n");
+    EXPECT_EQ(CountOf("GET /vi/"), 0u);
+
+    // One tab alone, as JSON, saving nothing.
+    settings.shape.json = true;
+    ASSERT_EQ(Run({"https://www.youtube.com/@cc/shorts"}), 0) << errText;
+    EXPECT_EQ(outText, "{\"playlist\":\"Creative Commons\",\"playlist_id\":\"" + channel +
+                           "\",\"playlist_index\":1,\"id\":\"" + Id(4) +
+                           "\",\"title\":\"Title 4\",\"kind\":\"video\",\"unavailable\":false}\n"
+                           "{\"playlist\":\"Creative Commons\",\"playlist_id\":\"" + channel +
+                           "\",\"playlist_index\":2,\"id\":\"" + Id(2) +
+                           "\",\"title\":\"Title 2\",\"kind\":\"video\",\"unavailable\":false}\n");
+    EXPECT_FALSE(test::HostFileExists(InCurrentFolder("image1.jpg")));
+
+    // A link that names no listing has no videos to list.
+    settings.shape.json = false;
+    EXPECT_EQ(Run({Id(1)}), 1);
+    EXPECT_NE(errText.find("--list-videos takes a playlist or a channel"), std::string::npos) << errText;
+}
+
+TEST_F(ListingRuns, ACustomNamesRedirectIsFollowedOnlyToTheService)
+{
+    const std::string channel = "UCTwECeGqMZee77BjdoYtI2Q";
+    server.ServePage("/channel/" + channel + "/videos", test::ChannelPage("CC", channel, Videos(1, 2), ""));
+    StandInResponse moved;
+    moved.statusLine = "HTTP/1.1 301 Moved Permanently";
+    moved.headers = {{"Location", server.Origin() + "/channel/" + channel + "/videos"}};
+    server.Serve("/c/CreativeCommons/videos", moved);
+    ASSERT_EQ(Run({"https://www.youtube.com/c/CreativeCommons/videos"}), 0) << errText;
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder("image1.jpg")));
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder("image2.jpg")));
+
+    StandInResponse away;
+    away.statusLine = "HTTP/1.1 302 Found";
+    away.headers = {{"Location", "https://elsewhere.example/channel/" + channel + "/videos"}};
+    server.Serve("/c/Elsewhere/videos", away);
+    const std::size_t before = server.RequestCount();
+    EXPECT_EQ(Run({"https://www.youtube.com/c/Elsewhere/videos"}), 1);
+    EXPECT_NE(errText.find("redirected to a host that is not the service's: elsewhere.example"), std::string::npos)
+        << errText;
+    EXPECT_EQ(server.RequestCount(), before + 1);
+    EXPECT_FALSE(test::HostFileExists(InCurrentFolder("image3.jpg")));
+}
+
+TEST_F(ListingRuns, AListingTheServiceWillNotShowFailsWithItsText)
+{
+    server.ServePage("/playlist?list=PLgone", test::AlertPage("The playlist does not exist."));
+    Videos(1, 1);
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLgone", "https://youtu.be/" + Id(1)}), 1);
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder("image1.jpg")));
+    EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/playlist?list=PLgone: The playlist does not exist.\n");
+    EXPECT_EQ(server.RequestCount(), 2u);  // the page, then the other link's picture
+}
+
+TEST_F(ListingRuns, AnUnavailableVideoIsToldAndSkipped)
+{
+    std::vector<FixtureVideo> videos = Videos(1, 3);
+    videos[1].title = "Private video";
+    videos[1].playable = false;
+    server.ServePage("/playlist?list=PLgaps", test::PlaylistPage("Gaps", "PLgaps", videos, ""));
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLgaps"}), 0) << errText;
+    EXPECT_NE(outText.find("Unavailable: youtube " + Id(2) + " is not available\n"), std::string::npos) << outText;
+    EXPECT_EQ(CountOf("GET /vi/" + Id(2)), 0u);
+    EXPECT_EQ(CountOf("GET /vi/"), 2u);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image2.jpg")), pictures[Id(3)]);
+}
+
+TEST_F(ListingRuns, AnArchivedVideoIsSkippedBeforeAnyRequestOfItsOwn)
+{
+    ServeTwoPartPlaylist();
+    test::WriteWholeFile(InCurrentFolder("archive.txt"), "youtube " + Id(3) + "\nyoutube " + Id(8) + "\n");
+    DownloadArchive archive("archive.txt");
+    Save().archive = &archive;
+    settings.shape.jobs = 4;
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    EXPECT_NE(outText.find("Skipped: youtube " + Id(3) + " is in the archive\n"), std::string::npos) << outText;
+    EXPECT_EQ(CountOf("GET /vi/" + Id(3)), 0u);
+    EXPECT_EQ(CountOf("GET /vi/" + Id(8)), 0u);
+    EXPECT_EQ(CountOf("GET /vi/"), 8u);
+    EXPECT_NE(test::ReadWholeFile(InCurrentFolder("archive.txt")).find("youtube " + Id(10) + "\n"), std::string::npos);
+}
+
+TEST_F(ListingRuns, OnATerminalEachVideoIsToldByItsPlaceAndTheListingSummed)
+{
+    std::vector<FixtureVideo> videos = Videos(1, 4);
+    videos[1].playable = false;
+    StandInResponse missing;
+    missing.statusLine = "HTTP/1.1 404 Not Found";
+    server.Serve("/vi/" + Id(4) + "/sddefault.jpg", missing);
+    server.ServePage("/playlist?list=PLfour", test::PlaylistPage("Four", "PLfour", videos, ""));
+    test::WriteWholeFile(InCurrentFolder("archive.txt"), "youtube " + Id(3) + "\n");
+    DownloadArchive archive("archive.txt");
+    Save().archive = &archive;
+    settings.shape.outputTerminal = true;
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 1);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < outText.size();) {
+        const std::size_t end = outText.find('\n', at);
+        lines.push_back(outText.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_GE(lines.size(), 4u) << outText;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("[", 0), 0u) << lines[i];
+    EXPECT_EQ(lines.front(), "[1/4] Currently: Attempting to acess link");
+    EXPECT_NE(outText.find("[2/4] Unavailable: youtube " + Id(2) + " is not available\n"), std::string::npos);
+    EXPECT_NE(outText.find("[3/4] Skipped: youtube " + Id(3) + " is in the archive\n"), std::string::npos);
+    EXPECT_NE(outText.find("[4/4] Currently: Stopped due to error\n"), std::string::npos);
+    EXPECT_EQ(lines.back(), "Four: 1 saved, 1 skipped, 1 unavailable, 1 failed");
+
+    settings.listing.listVideos = true;
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 0) << errText;
+    EXPECT_EQ(outText, "[1/4] " + Id(1) + " video Title 1\n[2/4] " + Id(2) + " video Title 2\n[3/4] " + Id(3) +
+                           " video Title 3\n[4/4] " + Id(4) + " video Title 4\n");
+}
+
+TEST_F(ListingRuns, ExactLinkReadsNoListing)
+{
+    ServeTwoPartPlaylist();
+    settings.network.exactLink = true;
+    Save().picture = OgPicture{};
+    EXPECT_EQ(Run({server.Origin() + "/playlist?list=PLtwo"}), 1);  // the page has no og:image
+    EXPECT_EQ(Targets(), std::vector<std::string>{"GET /playlist?list=PLtwo"});
+}
+
+}  // namespace
+}  // namespace quillane
