@@ -50,7 +50,8 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
         const std::string& link = item.link;
         const bool json = settings.shape.json;
         if (item.failure) return Failure(link, *item.failure);
-        LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost());
+        LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost(),
+                                 item.listing ? item.listing->pictureKind : VideoKind::Video);
         if (item.listing) {
             PlaceInListing(plan, *item.listing);
             if (settings.listing.listVideos)

@@ -26,6 +26,9 @@ struct ListingPlace {
     String videoTitle;
     std::string kind = "video";
     bool unavailable = false;
+    /// The kind again, as the picture host's sizes follow it (best: a
+    /// Short's upright picture first, a live video's _live names).
+    VideoKind pictureKind = VideoKind::Video;
 };
 
 struct LinkPlan {

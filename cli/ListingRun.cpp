@@ -96,7 +96,7 @@ std::vector<RunItem> RunItems(const std::vector<std::string>& links, const RunSe
             if (settings.listing.items && !settings.listing.items->Contains(i + 1, count)) continue;
             const ListedVideo& video = fetched.videos[i];
             ListingPlace place{fetched.title, fetched.id, i + 1, count, video.title, KindName(video.kind),
-                               video.unavailable};
+                               video.unavailable, PictureKind(video.kind)};
             items.push_back({WatchPageLink("www.youtube.com", video.id), std::move(place), std::nullopt, source});
         }
     }
@@ -155,6 +155,19 @@ std::string EachLinePrefixed(const std::string& text, const std::string& prefix)
         at = end;
     }
     return prefixed;
+}
+
+VideoKind PictureKind(ListedKind kind)
+{
+    switch (kind) {
+    case ListedKind::Short:
+        return VideoKind::Short;
+    case ListedKind::Live:
+        return VideoKind::Live;
+    case ListedKind::Video:
+        break;
+    }
+    return VideoKind::Video;
 }
 
 std::string KindName(ListedKind kind)

@@ -101,6 +101,8 @@ std::string EachLinePrefixed(const std::string& text, const std::string& prefix)
 
 /// ListedKind's name: "video", "short", "live".
 std::string KindName(ListedKind kind);
+/// The kind whose pictures the host keeps (ThumbnailSize.h).
+VideoKind PictureKind(ListedKind kind);
 
 /// %(playlist_index)s: `index` with zeros before it to the digits of `count`.
 std::string PaddedIndex(std::size_t index, std::size_t count);

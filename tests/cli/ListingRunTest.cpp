@@ -324,6 +324,24 @@ TEST_F(ListingRuns, AChannelsTabsComeInOrderEachVideoOnce)
     EXPECT_NE(errText.find("--list-videos takes a playlist or a channel"), std::string::npos) << errText;
 }
 
+// A Short of a listing is known by the listing alone: best asks its upright
+// picture first, a video's never; the link each runs is a watch link.
+TEST_F(ListingRuns, BestTakesAListedShortsUprightPictureFirst)
+{
+    const std::string channel = "UCTwECeGqMZee77BjdoYtI2Q";
+    std::vector<FixtureVideo> listed = Videos(1, 2);
+    listed[0].isShort = true;
+    server.ServeBytes("/vi/" + Id(1) + "/oardefault.jpg", pictures[Id(1)]);
+    server.ServePage("/@cc/shorts", test::ChannelPage("CC", channel, listed, ""));
+    Save().picture = BestPicture{};
+    Template("%(id)s %(size)s.%(ext)s");
+    ASSERT_EQ(Run({"https://www.youtube.com/@cc/shorts"}), 0) << errText;
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(Id(1) + " oardefault.jpg")), pictures[Id(1)]);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(Id(2) + " sddefault.jpg")), pictures[Id(2)]);
+    EXPECT_EQ(CountOf("GET /vi/" + Id(1) + "/"), 1u);
+    EXPECT_EQ(CountOf("GET /vi/" + Id(2) + "/oardefault.jpg"), 0u);
+}
+
 TEST_F(ListingRuns, ACustomNamesRedirectIsFollowedOnlyToTheService)
 {
     const std::string channel = "UCTwECeGqMZee77BjdoYtI2Q";

@@ -16,6 +16,7 @@ struct FixtureVideo {
     std::string id;
     std::string title;  ///< JSON string text: escapes as JSON writes them
     bool playable = true;
+    bool isShort = false;  ///< listed as a Shorts tab lists it
 };
 
 inline std::string ListingHtml(const std::string& data)
@@ -45,10 +46,15 @@ inline std::string PlaylistVideoItems(const std::vector<FixtureVideo>& videos)
 inline std::string GridItems(const std::vector<FixtureVideo>& videos)
 {
     std::string items;
-    for (const FixtureVideo& v : videos)
-        items += std::string(items.empty() ? "" : ",") +
-                 R"({"richItemRenderer":{"content":{"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":[{"url":"https://i.ytimg.com/vi/x/hqdefault.jpg"}]}}},"metadata":{"lockupMetadataViewModel":{"title":{"content":")" +
-                 v.title + R"("}}},"contentId":")" + v.id + R"(","contentType":"LOCKUP_CONTENT_TYPE_VIDEO"}}}})";
+    for (const FixtureVideo& v : videos) {
+        if (!items.empty()) items += ",";
+        if (v.isShort)
+            items += R"({"richItemRenderer":{"content":{"shortsLockupViewModel":{"thumbnailViewModel":{"thumbnailViewModel":{"image":{"sources":[{"url":"https://i.ytimg.com/vi/x/oardefault.jpg"}]}}},"onTap":{"innertubeCommand":{"reelWatchEndpoint":{"videoId":")" +
+                     v.id + R"("}}},"overlayMetadata":{"primaryText":{"content":")" + v.title + R"("}}}}}})";
+        else
+            items += R"({"richItemRenderer":{"content":{"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":[{"url":"https://i.ytimg.com/vi/x/hqdefault.jpg"}]}}},"metadata":{"lockupMetadataViewModel":{"title":{"content":")" +
+                     v.title + R"("}}},"contentId":")" + v.id + R"(","contentType":"LOCKUP_CONTENT_TYPE_VIDEO"}}}})";
+    }
     return items;
 }
 
