@@ -1,5 +1,7 @@
 #include "ListingLink.h"
 
+#include "VideoLink.h"
+
 #include "platform/Ascii.h"
 
 #include <algorithm>
@@ -38,17 +40,6 @@ bool IsLegacyName(std::string_view name)
 {
     return !name.empty() && name.size() <= 100 &&
            std::all_of(name.begin(), name.end(), [](char c) { return IsNameCharacter(c) || c == '.'; });
-}
-
-std::optional<std::string_view> HostAtDefaultPort(std::string_view authority, std::string_view scheme)
-{
-    const std::size_t colon = authority.rfind(':');
-    if (colon == std::string_view::npos) return authority;
-    const std::string_view port = authority.substr(colon + 1);
-    const bool https = port == "443" && scheme != "http";
-    const bool http = port == "80" && scheme != "https";
-    if (!port.empty() && !https && !http) return std::nullopt;
-    return authority.substr(0, colon);
 }
 
 std::optional<std::string> ListIdInQuery(std::string_view query)
@@ -90,31 +81,13 @@ std::optional<std::pair<std::string, std::string_view>> ChannelOf(std::string_vi
 
 std::optional<ListingLink> ListingOfLink(std::string_view link)
 {
-    std::string_view scheme;
-    if (StartsWithNoCase(link, "https://")) {
-        scheme = "https";
-        link.remove_prefix(8);
-    } else if (StartsWithNoCase(link, "http://")) {
-        scheme = "http";
-        link.remove_prefix(7);
-    } else if (link.find("://") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t hostEnd = std::min(link.find_first_of("/?#"), link.size());
-    const std::optional<std::string_view> hostAtPort = HostAtDefaultPort(link.substr(0, hostEnd), scheme);
-    if (!hostAtPort) return std::nullopt;
-    std::string_view host = *hostAtPort;
-    if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+    const std::optional<LinkParts> parts = SplitLink(link);
+    if (!parts) return std::nullopt;
+    const auto& [host, path, query] = *parts;
     static constexpr std::array<std::string_view, 4> kHosts = {"youtube.com", "www.youtube.com", "m.youtube.com",
                                                                "music.youtube.com"};
     if (std::none_of(kHosts.begin(), kHosts.end(), [&](std::string_view h) { return EqualsNoCase(host, h); }))
         return std::nullopt;
-
-    std::string_view rest = link.substr(hostEnd);
-    rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
-    const std::size_t queryAt = std::min(rest.find('?'), rest.size());
-    const std::string_view path = rest.substr(0, queryAt);
-    const std::string_view query = rest.substr(std::min(queryAt + 1, rest.size()));
 
     ListingLink listing;
     if (path == "/playlist" || path == "/playlist/") {

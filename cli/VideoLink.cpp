@@ -80,29 +80,9 @@ std::optional<std::string_view> HostAtDefaultPort(std::string_view authority, st
 std::optional<std::string> IdOfLink(std::string_view link, std::string_view* formOut)
 {
     if (IsVideoId(link)) return std::string(link);
-
-    std::string_view scheme;
-    if (StartsWithNoCase(link, "https://")) {
-        scheme = "https";
-        link.remove_prefix(8);
-    } else if (StartsWithNoCase(link, "http://")) {
-        scheme = "http";
-        link.remove_prefix(7);
-    } else if (link.find("://") != std::string_view::npos) {
-        return std::nullopt;
-    }
-
-    const std::size_t hostEnd = std::min(link.find_first_of("/?#"), link.size());
-    const std::optional<std::string_view> hostAtPort = HostAtDefaultPort(link.substr(0, hostEnd), scheme);
-    if (!hostAtPort) return std::nullopt;
-    std::string_view host = *hostAtPort;
-    // The name written as absolute ("www.youtube.com.") is the same host.
-    if (!host.empty() && host.back() == '.') host.remove_suffix(1);
-    std::string_view rest = link.substr(hostEnd);
-    rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
-    const std::size_t queryAt = std::min(rest.find('?'), rest.size());
-    const std::string_view path = rest.substr(0, queryAt);
-    const std::string_view query = rest.substr(std::min(queryAt + 1, rest.size()));
+    const std::optional<LinkParts> parts = SplitLink(link);
+    if (!parts) return std::nullopt;
+    const auto& [host, path, query] = *parts;
 
     if (EqualsNoCase(host, "youtu.be")) return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
 
@@ -123,6 +103,33 @@ std::optional<std::string> IdOfLink(std::string_view link, std::string_view* for
 }
 
 }  // namespace
+
+std::optional<LinkParts> SplitLink(std::string_view link)
+{
+    std::string_view scheme;
+    if (StartsWithNoCase(link, "https://")) {
+        scheme = "https";
+        link.remove_prefix(8);
+    } else if (StartsWithNoCase(link, "http://")) {
+        scheme = "http";
+        link.remove_prefix(7);
+    } else if (link.find("://") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::size_t hostEnd = std::min(link.find_first_of("/?#"), link.size());
+    const std::optional<std::string_view> hostAtPort = HostAtDefaultPort(link.substr(0, hostEnd), scheme);
+    if (!hostAtPort) return std::nullopt;
+    LinkParts parts;
+    parts.host = *hostAtPort;
+    // The name written as absolute ("www.youtube.com.") is the same host.
+    if (!parts.host.empty() && parts.host.back() == '.') parts.host.remove_suffix(1);
+    std::string_view rest = link.substr(hostEnd);
+    rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
+    const std::size_t queryAt = std::min(rest.find('?'), rest.size());
+    parts.path = rest.substr(0, queryAt);
+    parts.query = rest.substr(std::min(queryAt + 1, rest.size()));
+    return parts;
+}
 
 bool IsVideoId(std::string_view text)
 {

@@ -10,6 +10,18 @@ namespace quillane {
 /// Exactly 11 characters, each of A-Z a-z 0-9 "-" "_".
 bool IsVideoId(std::string_view text);
 
+/// A link of the forms the service's links take, in parts: "http://",
+/// "https://" or no scheme, then the host, whose port, if any, is the
+/// scheme's own (443 for https, 80 for http, either without a scheme) and is
+/// dropped, as is a final "." of the host; then the path and the query, a
+/// "#..." dropped. Nothing for another scheme or another port.
+struct LinkParts {
+    std::string_view host;
+    std::string_view path;
+    std::string_view query;
+};
+std::optional<LinkParts> SplitLink(std::string_view link);
+
 /// The video id a link names, or nothing. A bare id is one. Otherwise the
 /// link is "http://", "https://" or no scheme, then one of the hosts
 /// youtube.com, www.youtube.com, m.youtube.com, music.youtube.com,

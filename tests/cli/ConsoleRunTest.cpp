@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
+#include "support/CapturedStream.h"
 #include "support/FakeServices.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
@@ -69,29 +70,6 @@ void SetSize(RunSettings& settings, const std::string& name)
         Save(settings).picture = SizePicture{*FindThumbnailSize(name)};
 }
 
-// A stream of the program's output, read back whole.
-class Captured {
-public:
-    explicit Captured(const std::string& path) : m_file(std::fopen(path.c_str(), "w+b")) {}
-    ~Captured()
-    {
-        if (m_file) std::fclose(m_file);
-    }
-    std::FILE* File() const { return m_file; }
-    std::string Text() const
-    {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        std::string text;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) text.append(buffer, n);
-        return text;
-    }
-
-private:
-    std::FILE* m_file;
-};
-
 // The video service as the stand-in plays it: one video, "Sized", whose
 // og:image is a picture of its own, whose sizes but sd are missing.
 class QuillaneGetInProcess : public ::testing::Test {
@@ -133,7 +111,7 @@ protected:
     }
     int Run(const std::vector<std::string>& links)
     {
-        Captured out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
+        test::CapturedStream out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
         const int failures = SaveThumbnails(links, settings, services, out.File(), err.File());
         outText = out.Text();
         errText = err.Text();

@@ -1,14 +1,15 @@
 // Links that name a playlist or a channel: which links do, which videos of
 // them run (--playlist-items), and whole runs over the stand-in's listings.
-#include "support/ListingFixtures.h"
 
 #include "cli/Batch.h"
 #include "cli/DownloadArchive.h"
 #include "cli/ListingLink.h"
 #include "cli/PlaylistItems.h"
 
+#include "support/CapturedStream.h"
 #include "support/FakeServices.h"
 #include "support/HttpsStandIn.h"
+#include "support/ListingFixtures.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
 
@@ -135,29 +136,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- runs ----
 
-// A stream of the program's output, read back whole.
-class Captured {
-public:
-    explicit Captured(const std::string& path) : m_file(std::fopen(path.c_str(), "w+b")) {}
-    ~Captured()
-    {
-        if (m_file) std::fclose(m_file);
-    }
-    std::FILE* File() const { return m_file; }
-    std::string Text() const
-    {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        std::string text;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, m_file)) > 0;) text.append(buffer, n);
-        return text;
-    }
-
-private:
-    std::FILE* m_file;
-};
-
 std::string Id(int n)
 {
     std::string id = "vid" + std::to_string(n);
@@ -222,7 +200,7 @@ protected:
     }
     int Run(const std::vector<std::string>& links)
     {
-        Captured out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
+        test::CapturedStream out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
         const int failures = SaveThumbnails(links, settings, services, out.File(), err.File());
         outText = out.Text();
         errText = err.Text();
