@@ -83,7 +83,8 @@ std::optional<ListingLink> ListingOfLink(std::string_view link)
 {
     const std::optional<LinkParts> parts = SplitLink(link);
     if (!parts) return std::nullopt;
-    const auto& [host, path, query] = *parts;
+    // Named apart, not bound: clang 14 takes no structured binding into a lambda.
+    const std::string_view host = parts->host, path = parts->path, query = parts->query;
     static constexpr std::array<std::string_view, 4> kHosts = {"youtube.com", "www.youtube.com", "m.youtube.com",
                                                                "music.youtube.com"};
     if (std::none_of(kHosts.begin(), kHosts.end(), [&](std::string_view h) { return EqualsNoCase(host, h); }))

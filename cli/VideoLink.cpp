@@ -82,7 +82,8 @@ std::optional<std::string> IdOfLink(std::string_view link, std::string_view* for
     if (IsVideoId(link)) return std::string(link);
     const std::optional<LinkParts> parts = SplitLink(link);
     if (!parts) return std::nullopt;
-    const auto& [host, path, query] = *parts;
+    // Named apart, not bound: clang 14 takes no structured binding into a lambda.
+    const std::string_view host = parts->host, path = parts->path, query = parts->query;
 
     if (EqualsNoCase(host, "youtu.be")) return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
 
