@@ -1449,16 +1449,25 @@ TEST_F(QuillaneGet, FileFailuresAreToldInWords)
 #ifndef _WIN32
 // Ctrl+C as the signal it is on Linux. On Windows it comes from the console
 // the program shares with whoever types, and a test's child has no console.
-TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
+
+// Video `id`, whose picture stalls half-way in for longer than any test
+// waits: the stand-in tells when it got there (WaitForStallInBody).
+void ServeStalledVideo(test::HttpsStandIn& server, const std::string& id)
 {
-    AddVideo("a", "a");
     test::StandInResponse slow;
     slow.headers = {{"Content-Type", "image/jpeg"}};
     slow.body = test::MakeJpeg(640, 360);
     slow.stallInBodyAt = slow.body.size() / 2;
     slow.stallInBody = std::chrono::seconds(20);
-    server.Serve("/vi/b/maxresdefault.jpg", slow);
-    server.ServePage("/watch?v=b", "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/b/maxresdefault.jpg\">");
+    const std::string picture = "/vi/" + id + "/maxresdefault.jpg";
+    server.Serve(picture, slow);
+    server.ServePage("/watch?v=" + id, "<meta property=\"og:image\" content=\"" + server.Origin() + picture + "\">");
+}
+
+TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
+{
+    AddVideo("a", "a");
+    ServeStalledVideo(server, "b");
 
     const auto start = std::chrono::steady_clock::now();
     // One link at a time: once the second picture is half in, the first is saved.
@@ -1479,13 +1488,7 @@ TEST_F(QuillaneGetBatch, CtrlCStopsAtOnceAndLeavesOnlyWholeFiles)
 // ending program removes the claim, and leaves no file at all.
 TEST_F(QuillaneGetBatch, CtrlCRemovesTheClaimOfTheLinkUnderWay)
 {
-    test::StandInResponse slow;
-    slow.headers = {{"Content-Type", "image/jpeg"}};
-    slow.body = test::MakeJpeg(640, 360);
-    slow.stallInBodyAt = slow.body.size() / 2;
-    slow.stallInBody = std::chrono::seconds(20);
-    server.Serve("/vi/b/maxresdefault.jpg", slow);
-    server.ServePage("/watch?v=b", "<meta property=\"og:image\" content=\"" + server.Origin() + "/vi/b/maxresdefault.jpg\">");
+    ServeStalledVideo(server, "b");
 
     test::ChildProgram run(QUILLANE_GET_PATH, Args({"-j", "2", LinkOf("b")}), folder.Path());
     server.WaitForStallInBody("/vi/b/maxresdefault.jpg");
