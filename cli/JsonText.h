@@ -11,19 +11,21 @@
 
 namespace quillane {
 
-/// `text` as a JSON string, quotes included, in UTF-8. Quote and backslash are
+/// `utf8` as a JSON string, quotes included, each malformed sequence written
+/// as U+FFFD (Text.h's WellFormedUtf8). Quote and backslash are
 /// escaped, as are the control characters U+0000 to U+001F, U+007F and
 /// U+0080 to U+009F (by their short escapes where JSON has one; JSON allows
 /// the last ones raw, but a terminal that shows the file takes them for
 /// commands), and U+2028 and U+2029, which
-/// JavaScript takes as line ends. A surrogate without its partner is no
-/// character and has no UTF-8 form: it is written as its \uXXXX escape, so
-/// that nothing of the text is lost. Everything else stands as it is.
-std::string JsonString(StringView text);
+/// JavaScript takes as line ends. Everything else stands as it is.
+std::string JsonString(std::string_view utf8);
+/// The same of the UTF-16 text the page gave (the title, the thumbnail link).
+/// A surrogate without its partner is no character and has no UTF-8 form: it
+/// is written as its \uXXXX escape, so that nothing of the text is lost.
+std::string JsonStringOfUtf16(StringView text);
 
-/// JSON values as text: strings as JsonString (a std::string in UTF-8),
-/// true and false, integers in decimal, an empty optional as null.
-std::string JsonValue(StringView text);
+/// JSON values as text: strings as JsonString (UTF-8), true and false,
+/// integers in decimal, an empty optional as null.
 std::string JsonValue(const std::string& utf8);
 std::string JsonValue(const char* utf8);
 std::string JsonValue(bool value);

@@ -15,15 +15,16 @@ namespace quillane {
 
 /// A video's place in the listing a link named (ListingRun.h).
 struct ListingPlace {
-    /// The playlist's title or the channel's name, as the listing shows it.
-    String title;
+    /// The playlist's title or the channel's name, as the listing shows it
+    /// (UTF-8, as are all the listing's texts).
+    std::string title;
     /// The playlist's id, or the channel's ("UC...").
     std::string id;
     /// 1-based, of `count`: the listing's size, every video counted.
     std::size_t index = 0;
     std::size_t count = 0;
     /// The video's own title as the listing shows it, and its kind.
-    String videoTitle;
+    std::string videoTitle;
     std::string kind = "video";
     bool unavailable = false;
     /// The kind again, as the picture host's sizes follow it (best: a

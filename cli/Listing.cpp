@@ -185,7 +185,7 @@ struct Reader {
     {
         ++found;
         if (!IsVideoId(id) || !seen.insert(id).second) return;
-        part.videos.push_back({std::move(id), Utf8ToString(title), kind, unavailable});
+        part.videos.push_back({std::move(id), std::move(title), kind, unavailable});
     }
 
     // Reads `value` as the renderer `key` when it is one of a video; false
@@ -342,7 +342,7 @@ std::string QueryValue(std::string_view link, std::string_view name)
 void ReadIdentity(const Json& data, ListingPage& page)
 {
     if (const Json* channel = At(data, {"metadata", "channelMetadataRenderer"})) {
-        page.title = Utf8ToString(StringAt(*channel, {"title"}));
+        page.title = StringAt(*channel, {"title"});
         if (std::string id = StringAt(*channel, {"externalId"}); IsChannelId(id)) page.channelId = std::move(id);
         const std::string vanity = StringAt(*channel, {"vanityChannelUrl"});
         if (std::size_t slash = vanity.rfind('/'); slash != std::string::npos && IsHandle(vanity.substr(slash + 1)))
@@ -350,10 +350,10 @@ void ReadIdentity(const Json& data, ListingPage& page)
         return;
     }
     if (const Json* playlist = At(data, {"metadata", "playlistMetadataRenderer"}))
-        page.title = Utf8ToString(StringAt(*playlist, {"title"}));
-    if (page.title.empty()) page.title = Utf8ToString(StringAt(data, {"microformat", "microformatDataRenderer", "title"}));
-    if (page.title.empty()) page.title = Utf8ToString(TextOf(At(data, {"header", "pageHeaderRenderer", "pageTitle"})));
-    if (page.title.empty()) page.title = Utf8ToString(TextOf(At(data, {"header", "playlistHeaderRenderer", "title"})));
+        page.title = StringAt(*playlist, {"title"});
+    if (page.title.empty()) page.title = StringAt(data, {"microformat", "microformatDataRenderer", "title"});
+    if (page.title.empty()) page.title = TextOf(At(data, {"header", "pageHeaderRenderer", "pageTitle"}));
+    if (page.title.empty()) page.title = TextOf(At(data, {"header", "playlistHeaderRenderer", "title"}));
 
     std::string id = QueryValue(StringAt(data, {"microformat", "microformatDataRenderer", "urlCanonical"}), "list");
     if (!IsIdText(id, 2, 64)) {

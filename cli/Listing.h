@@ -23,7 +23,7 @@ enum class ListedKind { Video, Short, Live };
 /// One video of a listing.
 struct ListedVideo {
     std::string id;            ///< always passes IsVideoId
-    String title;              ///< as the listing shows it; may be empty, never checked
+    std::string title;         ///< UTF-8, as the listing shows it; may be empty, never checked
     ListedKind kind = ListedKind::Video;
     bool unavailable = false;  ///< deleted or private: no picture, or marked unplayable
 
@@ -49,7 +49,7 @@ struct ListingClient {
 /// What a listing's page says.
 struct ListingPage {
     ListingPart first;
-    String title;            ///< the playlist's title or the channel's name; may be empty
+    std::string title;       ///< the playlist's title or the channel's name, UTF-8; may be empty
     std::string playlistId;  ///< 2 to 64 of A-Z a-z 0-9 "_" "-"; empty for a channel
     std::string channelId;   ///< "UC" and 22 of A-Z a-z 0-9 "_" "-"; empty for a playlist
     std::string handle;      ///< "@" and 1 to 100 characters, none of them a space, control, "/" "\" "?" "#" "%" "&"

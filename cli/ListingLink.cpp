@@ -2,7 +2,6 @@
 
 #include "VideoLink.h"
 
-#include "platform/Ascii.h"
 
 #include <algorithm>
 #include <array>
@@ -87,8 +86,7 @@ std::optional<ListingLink> ListingOfLink(std::string_view link)
     const std::string_view host = parts->host, path = parts->path, query = parts->query;
     static constexpr std::array<std::string_view, 4> kHosts = {"youtube.com", "www.youtube.com", "m.youtube.com",
                                                                "music.youtube.com"};
-    if (std::none_of(kHosts.begin(), kHosts.end(), [&](std::string_view h) { return EqualsNoCase(host, h); }))
-        return std::nullopt;
+    if (std::find(kHosts.begin(), kHosts.end(), host) == kHosts.end()) return std::nullopt;
 
     ListingLink listing;
     if (path == "/playlist" || path == "/playlist/") {

@@ -107,9 +107,9 @@ void PlaceInListing(LinkPlan& plan, const ListingPlace& place)
 {
     plan.listing = place;
     if (plan.pictures.empty()) return;
-    String title;
-    for (char16_t c : place.videoTitle) title += c == u'&' ? String(u"&amp;") : String(1, c);
-    plan.knownTitle = std::move(title);
+    std::string title;
+    for (char c : place.videoTitle) title += c == '&' ? std::string("&amp;") : std::string(1, c);
+    plan.knownTitle = Utf8ToString(title);
     plan.readPage = false;
     plan.page.reset();
 }
@@ -119,10 +119,10 @@ std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, boo
     const std::string id = plan.id.value_or(std::string());
     if (!json)
         return (placeShown ? std::string() : std::to_string(place.index) + " ") + id + " " + place.kind + " " +
-               MessageText(StringToUtf8(place.videoTitle)) + "\n";
+               MessageText(place.videoTitle) + "\n";
     JsonObject object;
-    object.Add("playlist", StringView(place.title)).Add("playlist_id", place.id).Add("playlist_index", place.index);
-    object.Add("id", id).Add("title", StringView(place.videoTitle)).Add("kind", place.kind);
+    object.Add("playlist", place.title).Add("playlist_id", place.id).Add("playlist_index", place.index);
+    object.Add("id", id).Add("title", place.videoTitle).Add("kind", place.kind);
     object.Add("unavailable", place.unavailable);
     return object.Text() + "\n";
 }
@@ -141,7 +141,7 @@ std::string ListingTally::Ended(std::size_t index, End end)
     Counts& counts = m_bySource[item.source];
     ++counts.ends[static_cast<int>(end)];
     if (--counts.left > 0) return {};
-    return MessageText(StringToUtf8(item.listing->title)) + ": " + std::to_string(counts.ends[0]) + " saved, " +
+    return MessageText(item.listing->title) + ": " + std::to_string(counts.ends[0]) + " saved, " +
            std::to_string(counts.ends[1]) + " skipped, " + std::to_string(counts.ends[2]) + " unavailable, " +
            std::to_string(counts.ends[3]) + " failed\n";
 }

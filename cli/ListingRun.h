@@ -25,8 +25,8 @@ inline constexpr int kMaxListingRedirects = 5;
 
 /// A listing as its pages tell it.
 struct FetchedListing {
-    /// The playlist's title or the channel's name (the first page's).
-    String title;
+    /// The playlist's title or the channel's name (the first page's), UTF-8.
+    std::string title;
     /// The playlist's id, or the channel's.
     std::string id;
     /// Every video, each once, in the listing's order: the tabs' in the

@@ -19,7 +19,7 @@ std::function<String(const PictureToName&)> TemplateNaming(const LinkPlan& plan,
         const ListingPlace* place = plan.listing ? &*plan.listing : nullptr;
         const String playlistId = place ? AsciiToString(place->id) : String();
         const String playlistIndex = place ? AsciiToString(PaddedIndex(place->index, place->count)) : String();
-        const StringView playlist = place ? StringView(place->title) : StringView();
+        const String playlist = place ? Utf8ToString(place->title) : String();
         const String path = output.output.Path({picture.title, id, size, ext, playlist, playlistId, playlistIndex},
                                                output.restrictFilenames,
                                                   picture.folder,

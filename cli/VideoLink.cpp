@@ -85,13 +85,12 @@ std::optional<std::string> IdOfLink(std::string_view link, std::string_view* for
     // Named apart, not bound: clang 14 takes no structured binding into a lambda.
     const std::string_view host = parts->host, path = parts->path, query = parts->query;
 
-    if (EqualsNoCase(host, "youtu.be")) return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
+    if (host == "youtu.be") return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
 
     static constexpr std::array<std::string_view, 6> kHosts = {
         "youtube.com",       "www.youtube.com",      "m.youtube.com",
         "music.youtube.com", "youtube-nocookie.com", "www.youtube-nocookie.com"};
-    if (std::none_of(kHosts.begin(), kHosts.end(), [&](std::string_view h) { return EqualsNoCase(host, h); }))
-        return std::nullopt;
+    if (std::find(kHosts.begin(), kHosts.end(), host) == kHosts.end()) return std::nullopt;
     if (path == "/watch" || path == "/watch/") return IdInQuery(query);
     static constexpr std::array<std::string_view, 4> kPathForms = {"/shorts/", "/live/", "/embed/", "/v/"};
     for (std::string_view form : kPathForms)
@@ -107,23 +106,21 @@ std::optional<std::string> IdOfLink(std::string_view link, std::string_view* for
 
 std::optional<LinkParts> SplitLink(std::string_view link)
 {
-    std::string_view scheme;
-    if (StartsWithNoCase(link, "https://")) {
-        scheme = "https";
-        link.remove_prefix(8);
-    } else if (StartsWithNoCase(link, "http://")) {
-        scheme = "http";
-        link.remove_prefix(7);
-    } else if (link.find("://") != std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::size_t hostEnd = std::min(link.find_first_of("/?#"), link.size());
-    const std::optional<std::string_view> hostAtPort = HostAtDefaultPort(link.substr(0, hostEnd), scheme);
+    const std::size_t schemeEnd = link.find("://");
+    const std::size_t authorityAt = schemeEnd == std::string_view::npos ? 0 : schemeEnd + 3;
+    const std::size_t hostEnd = std::min(link.find_first_of("/?#", authorityAt), link.size());
+    // The scheme and the host are names of no case: lowered once here, they
+    // compare as they are from then on.
+    const std::string lowered = AsciiLowered(link.substr(0, hostEnd));
+    const std::string_view scheme = std::string_view(lowered).substr(0, schemeEnd == std::string_view::npos ? 0 : schemeEnd);
+    if (schemeEnd != std::string_view::npos && scheme != "https" && scheme != "http") return std::nullopt;
+    const std::optional<std::string_view> hostAtPort =
+        HostAtDefaultPort(std::string_view(lowered).substr(authorityAt), scheme);
     if (!hostAtPort) return std::nullopt;
     LinkParts parts;
     parts.host = *hostAtPort;
     // The name written as absolute ("www.youtube.com.") is the same host.
-    if (!parts.host.empty() && parts.host.back() == '.') parts.host.remove_suffix(1);
+    if (!parts.host.empty() && parts.host.back() == '.') parts.host.pop_back();
     std::string_view rest = link.substr(hostEnd);
     rest = rest.substr(0, std::min(rest.find('#'), rest.size()));
     const std::size_t queryAt = std::min(rest.find('?'), rest.size());

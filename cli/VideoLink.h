@@ -16,7 +16,8 @@ bool IsVideoId(std::string_view text);
 /// dropped, as is a final "." of the host; then the path and the query, a
 /// "#..." dropped. Nothing for another scheme or another port.
 struct LinkParts {
-    std::string_view host;
+    /// In lower case (by ASCII), so that it compares as it is.
+    std::string host;
     std::string_view path;
     std::string_view query;
 };

@@ -159,6 +159,14 @@ std::string StringToUtf8(StringView text)
     return out;
 }
 
+std::string WellFormedUtf8(std::string_view utf8)
+{
+    // Most text is ASCII, which is well formed as it stands.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(utf8);
+    return StringToUtf8(Utf8ToString(utf8));
+}
+
 String AsciiToString(std::string_view ascii)
 {
     return String(ascii.begin(), ascii.end());

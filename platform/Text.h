@@ -31,6 +31,9 @@ String Utf8ToString(std::string_view utf8);
 String Utf8SliceToString(std::string_view utf8, std::size_t from, std::size_t to);
 /// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 std::string StringToUtf8(StringView text);
+/// `utf8` with each malformed sequence made U+FFFD as Utf8ToString makes it:
+/// StringToUtf8(Utf8ToString(utf8)), and `utf8` itself when it is well formed.
+std::string WellFormedUtf8(std::string_view utf8);
 /// ASCII-only convenience for literals and numbers.
 String AsciiToString(std::string_view ascii);
 

@@ -79,7 +79,7 @@ int Check(const std::filesystem::path& folder)
     for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         if (i >= want.size()) { differ("extra video " + got[i].id); continue; }
         if (i >= got.size()) { differ("missing video " + want[i]["id"].get<std::string>()); continue; }
-        const std::string title = StringToUtf8(got[i].title);
+        const std::string title = got[i].title;
         bool ok = true;
         if (got[i].id != want[i]["id"]) { differ("#" + std::to_string(i) + " id " + got[i].id + " vs " + want[i]["id"].get<std::string>()); ok = false; }
         if (title != want[i]["title"]) { differ("#" + std::to_string(i) + " title \"" + title + "\" vs " + want[i]["title"].dump()); ok = false; }
@@ -88,7 +88,7 @@ int Check(const std::filesystem::path& folder)
         unavailable += got[i].unavailable;
         same += ok;
     }
-    const std::string title = StringToUtf8(page.title);
+    const std::string title = page.title;
     if (title != OrEmpty(expected, "title")) differ("title \"" + title + "\" vs " + expected["title"].dump());
     if (page.playlistId != OrEmpty(expected, "playlist_id")) differ("playlist id " + page.playlistId);
     if (page.channelId != OrEmpty(expected, "channel_id")) differ("channel id " + page.channelId);

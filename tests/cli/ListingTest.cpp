@@ -78,7 +78,7 @@ TEST_P(RendererTable, GivesIdTitleKindAndAvailability)
     const ListingPage page = ReadListingPage(Page(GridData(GetParam().item)));
     ASSERT_EQ(page.first.videos.size(), 1u);
     EXPECT_EQ(page.first.videos[0].id, GetParam().video.id);
-    EXPECT_EQ(StringToUtf8(page.first.videos[0].title), StringToUtf8(GetParam().video.title));
+    EXPECT_EQ(page.first.videos[0].title, GetParam().video.title);
     EXPECT_EQ(page.first.videos[0].kind, GetParam().video.kind);
     EXPECT_EQ(page.first.videos[0].unavailable, GetParam().video.unavailable);
 }
@@ -87,36 +87,36 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, RendererTable,
     ::testing::Values(
         RendererCase{"PlaylistVideo", PlaylistVideo("u2ah9tWTkmk", "Ordinary (Official Video)"),
-                     {"u2ah9tWTkmk", u"Ordinary (Official Video)", ListedKind::Video, false}},
+                     {"u2ah9tWTkmk", "Ordinary (Official Video)", ListedKind::Video, false}},
         RendererCase{"PlaylistVideoUnplayable", PlaylistVideo("u2ah9tWTkmk", "Private video", R"("isPlayable":false)"),
-                     {"u2ah9tWTkmk", u"Private video", ListedKind::Video, true}},
+                     {"u2ah9tWTkmk", "Private video", ListedKind::Video, true}},
         RendererCase{"PlaylistVideoDeletedHasNoPicture",
                      R"({"playlistVideoRenderer":{"videoId":"u2ah9tWTkmk","thumbnail":{"thumbnails":[]},"title":{"simpleText":"[Deleted video]"}}})",
-                     {"u2ah9tWTkmk", u"[Deleted video]", ListedKind::Video, true}},
+                     {"u2ah9tWTkmk", "[Deleted video]", ListedKind::Video, true}},
         RendererCase{"PlaylistVideoShort",
                      PlaylistVideo("u2ah9tWTkmk", "A short",
                                    R"("thumbnailOverlays":[{"thumbnailOverlayTimeStatusRenderer":{"style":"SHORTS"}}])"),
-                     {"u2ah9tWTkmk", u"A short", ListedKind::Short, false}},
+                     {"u2ah9tWTkmk", "A short", ListedKind::Short, false}},
         RendererCase{"LockupVideo", LockupVideo("BD-LB23rRBE", "Expert Panel III \\u2014 Open Heritage"),
-                     {"BD-LB23rRBE", u"Expert Panel III \u2014 Open Heritage", ListedKind::Video, false}},
+                     {"BD-LB23rRBE", "Expert Panel III \xe2\x80\x94 Open Heritage", ListedKind::Video, false}},
         RendererCase{"LockupLive",
                      R"({"richItemRenderer":{"content":{"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":[{"url":"u"}]},"overlays":[{"thumbnailBottomOverlayViewModel":{"badges":[{"thumbnailBadgeViewModel":{"text":"LIVE","badgeStyle":"THUMBNAIL_OVERLAY_BADGE_STYLE_LIVE"}}]}}]}},"metadata":{"lockupMetadataViewModel":{"title":{"content":"On air"}}},"contentId":"jfKfPfyJRdk","contentType":"LOCKUP_CONTENT_TYPE_VIDEO"}}}})",
-                     {"jfKfPfyJRdk", u"On air", ListedKind::Live, false}},
+                     {"jfKfPfyJRdk", "On air", ListedKind::Live, false}},
         RendererCase{"LockupWithoutPicture",
                      R"({"richItemRenderer":{"content":{"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":[]}}},"metadata":{"lockupMetadataViewModel":{"title":{"content":"Gone"}}},"contentId":"jfKfPfyJRdk","contentType":"LOCKUP_CONTENT_TYPE_VIDEO"}}}})",
-                     {"jfKfPfyJRdk", u"Gone", ListedKind::Video, true}},
+                     {"jfKfPfyJRdk", "Gone", ListedKind::Video, true}},
         RendererCase{"ShortsLockup",
                      R"({"richItemRenderer":{"content":{"shortsLockupViewModel":{"entityId":"shorts-shelf-item-l-X5WbDSH2o","onTap":{"innertubeCommand":{"reelWatchEndpoint":{"videoId":"l-X5WbDSH2o"}}},"overlayMetadata":{"primaryText":{"content":"Packing lunch"},"secondaryText":{"content":"895k views"}},"thumbnailViewModel":{"thumbnailViewModel":{"image":{"sources":[{"url":"https://i.ytimg.com/vi/l-X5WbDSH2o/oardefault.jpg"}]}}}}}}})",
-                     {"l-X5WbDSH2o", u"Packing lunch", ListedKind::Short, false}},
+                     {"l-X5WbDSH2o", "Packing lunch", ListedKind::Short, false}},
         RendererCase{"VideoRendererLiveNow",
                      R"({"videoRenderer":{"videoId":"jfKfPfyJRdk","thumbnail":{"thumbnails":[{"url":"u"}]},"title":{"runs":[{"text":"lofi "},{"text":"radio"}]},"badges":[{"metadataBadgeRenderer":{"style":"BADGE_STYLE_TYPE_LIVE_NOW","label":"LIVE"}}]}})",
-                     {"jfKfPfyJRdk", u"lofi radio", ListedKind::Live, false}},
+                     {"jfKfPfyJRdk", "lofi radio", ListedKind::Live, false}},
         RendererCase{"GridVideoLiveOverlay",
                      R"({"gridVideoRenderer":{"videoId":"jfKfPfyJRdk","thumbnail":{"thumbnails":[{"url":"u"}]},"title":{"simpleText":"Stream"},"thumbnailOverlays":[{"thumbnailOverlayTimeStatusRenderer":{"style":"LIVE"}}]}})",
-                     {"jfKfPfyJRdk", u"Stream", ListedKind::Live, false}},
+                     {"jfKfPfyJRdk", "Stream", ListedKind::Live, false}},
         RendererCase{"ReelItem",
                      R"({"reelItemRenderer":{"videoId":"aqz-KE-bpKQ","headline":{"simpleText":"Reel"},"thumbnail":{"thumbnails":[{"url":"u"}]}}})",
-                     {"aqz-KE-bpKQ", u"Reel", ListedKind::Short, false}}),
+                     {"aqz-KE-bpKQ", "Reel", ListedKind::Short, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadListingPage, KeepsDocumentOrderAndEachVideoOnceAtItsFirstPlace)
@@ -126,7 +126,7 @@ TEST(ReadListingPage, KeepsDocumentOrderAndEachVideoOnceAtItsFirstPlace)
         LockupVideo("aaaaaaaaaaa", "first again") + "," +
         R"({"richItemRenderer":{"content":{"shortsLockupViewModel":{"onTap":{"innertubeCommand":{"reelWatchEndpoint":{"videoId":"ccccccccccc"}}},"overlayMetadata":{"primaryText":{"content":"third"}}}}}})")));
     EXPECT_EQ(Ids(page.first.videos), (std::vector<std::string>{"aaaaaaaaaaa", "bbbbbbbbbbb", "ccccccccccc"}));
-    EXPECT_EQ(page.first.videos[0].title, u"first");
+    EXPECT_EQ(page.first.videos[0].title, "first");
 }
 
 TEST(ReadListingPage, LeavesOutItemsWhoseIdIsNoVideoIdAndLockupsOfOtherThings)
@@ -154,7 +154,7 @@ TEST(ReadListingPage, EndsTheDataAtItsOwnBraceNotAtOnesInsideItsStrings)
     const ListingPage page =
         ReadListingPage(Page(GridData(LockupVideo("aaaaaaaaaaa", R"(a } ] \" { [ \\)"))) + "<script>var x = {}; }</script>");
     ASSERT_EQ(page.first.videos.size(), 1u);
-    EXPECT_EQ(page.first.videos[0].title, uR"(a } ] " { [ \)");
+    EXPECT_EQ(page.first.videos[0].title, R"(a } ] " { [ \)");
 }
 
 TEST(ReadListingPage, ReadsTheClientFromTheConfigurationInEitherForm)
@@ -256,7 +256,7 @@ TEST(ReadListingPage, ReadsAPlaylistsTitleAndId)
         PlaylistVideo("u2ah9tWTkmk", "one") + "," + Continuation("NEXT") +
         R"(]}}]}}]}}}}]}},"metadata":{"playlistMetadataRenderer":{"title":"TOP 150 Songs \u00e9"}}})";
     const ListingPage page = ReadListingPage(Page(data));
-    EXPECT_EQ(page.title, u"TOP 150 Songs \u00e9");
+    EXPECT_EQ(page.title, "TOP 150 Songs \xc3\xa9");
     EXPECT_EQ(page.playlistId, "PLoumn5BIsUDeGF1vy5Nylf_RJKn5aL_nr");
     EXPECT_EQ(page.channelId, "");
     EXPECT_EQ(page.first.continuation, "NEXT");
@@ -264,7 +264,7 @@ TEST(ReadListingPage, ReadsAPlaylistsTitleAndId)
 
     const ListingPage canonical = ReadListingPage(Page(
         R"({"microformat":{"microformatDataRenderer":{"title":"Mix","urlCanonical":"http://www.youtube.com/playlist?list=PLXJg25X-OulsVsnvZ7RVtSDW-id9_RzAO&x=1"}}})"));
-    EXPECT_EQ(canonical.title, u"Mix");
+    EXPECT_EQ(canonical.title, "Mix");
     EXPECT_EQ(canonical.playlistId, "PLXJg25X-OulsVsnvZ7RVtSDW-id9_RzAO");
     const ListingPage odd = ReadListingPage(Page(
         R"({"microformat":{"microformatDataRenderer":{"urlCanonical":"http://www.youtube.com/playlist?list=PL/../x"}}})"));
@@ -279,7 +279,7 @@ TEST(ReadListingPage, ReadsAChannelsNameIdAndHandleAndOnlyAHandleThatIsOne)
             vanity + R"("}}})"));
     };
     const ListingPage page = channel("http://www.youtube.com/@creativecommons");
-    EXPECT_EQ(page.title, u"Creative Commons");
+    EXPECT_EQ(page.title, "Creative Commons");
     EXPECT_EQ(page.channelId, "UCTwECeGqMZee77BjdoYtI2Q");
     EXPECT_EQ(page.handle, "@creativecommons");
     EXPECT_EQ(page.playlistId, "");
@@ -338,7 +338,7 @@ TEST(ContinuationAddress, IsTheBrowseEndpointOfThePageHost)
 ListingPart Part(std::vector<std::string> ids, std::string token)
 {
     ListingPart part;
-    for (std::string& id : ids) part.videos.push_back({std::move(id), u"t", ListedKind::Video, false});
+    for (std::string& id : ids) part.videos.push_back({std::move(id), "t", ListedKind::Video, false});
     part.continuation = std::move(token);
     return part;
 }

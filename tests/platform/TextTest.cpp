@@ -56,6 +56,14 @@ TEST_P(Utf8ToStringTest, SlicesAtAsciiEdgesMakeTheWhole)
     }
 }
 
+// The UTF-8 the decoder's reading writes back: the same replacements, and
+// well-formed text as it stands.
+TEST_P(Utf8ToStringTest, WellFormedUtf8WritesWhatTheDecoderReads)
+{
+    const Utf8Row& row = GetParam();
+    EXPECT_EQ(WellFormedUtf8(row.bytes), StringToUtf8(row.expected));
+}
+
 // Rows are written as string concatenations where a hex escape would swallow
 // the next letter.
 INSTANTIATE_TEST_SUITE_P(
