@@ -20,6 +20,82 @@
 
 namespace quillane {
 
+namespace {
+
+using End = ListingTally::End;
+
+// What the jobs of a run share.
+struct Run {
+    const std::vector<RunItem>& items;
+    const RunSettings& settings;
+    Services& platform;
+    SaveLedger& ledger;
+    Printer& printer;
+    std::FILE* out;
+    std::FILE* err;
+    // One job: its lines are printed as its link runs, but for a listed
+    // video's on a terminal, which take their place in front.
+    bool oneJob;
+    // On a terminal, not with json, each video of a listing is told by its
+    // place, and each listing by its summary once its last video ended.
+    bool tellPlaces;
+};
+
+// The report of item `index`, run by `job`; `end` is set to what became of
+// it, for its listing's summary, when that is no save.
+LinkReport RunOne(const Run& run, std::size_t index, Job& job, End& end)
+{
+    const RunItem& item = run.items[index];
+    const std::string& link = item.link;
+    const RunSettings& settings = run.settings;
+    const bool json = settings.shape.json;
+    if (item.failure) return Failure(link, *item.failure);
+    LinkPlan plan = PlanLink(link, settings, run.platform.ThumbnailHost(),
+                             item.listing ? item.listing->pictureKind : VideoKind::Video);
+    if (item.listing) {
+        PlaceInListing(plan, *item.listing);
+        if (settings.listing.listVideos)
+            return {ListedVideoText(*item.listing, plan, json, run.tellPlaces), std::string()};
+        if (item.listing->unavailable) {
+            end = End::Unavailable;
+            return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
+                         : "Unavailable: youtube " + *plan.id + " is not available\n",
+                    std::string()};
+        }
+    } else if (settings.listing.listVideos) {
+        return Failure(link, "--list-videos takes a playlist or a channel");
+    }
+    if (plan.failure)
+        return Failure(link, *plan.failure, json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
+    // A listing saves nothing: only a save is skipped or recorded.
+    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+    // Held to the end of the link's run: a later link of the video waits for it.
+    DownloadArchive::Claim claim;
+    if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id))) {
+        end = End::Skipped;
+        return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
+                     : "Skipped: youtube " + *plan.id + " is in the archive\n",
+                std::string()};
+    }
+    LinkServices services(run.platform, run.ledger, job, index, link, settings.network, run.printer);
+    if (!save) return ListSizes(plan, json, services);
+    const bool streamed = run.oneJob && !(run.tellPlaces && item.listing);
+    return SaveLink(plan, *save, settings.shape, services, streamed ? run.out : nullptr, run.err);
+}
+
+// On a terminal, a listed video's lines after its place ("[3/96] "), and
+// its listing's summary once its last video ended.
+void TellPlace(LinkReport& report, const ListingPlace& place, bool listVideos, ListingTally& tally,
+               std::size_t index, End end)
+{
+    std::string prefix = "[";
+    prefix.append(std::to_string(place.index)).append("/").append(std::to_string(place.count));
+    report.out = EachLinePrefixed(report.out, prefix.append("] "));
+    if (!listVideos) report.out += tally.Ended(index, report.failed ? End::Failed : end);
+}
+
+}  // namespace
+
 int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err)
 {
@@ -39,68 +115,23 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
-    // On a terminal each video of a listing is told by its place, and each
-    // listing by its summary once its last video ended.
-    const bool tellPlaces = settings.shape.outputTerminal && !settings.shape.json;
+    const Run run{items, settings, platform, ledger, printer, out, err, jobs == 1,
+                  settings.shape.outputTerminal && !settings.shape.json};
     ListingTally tally(items);
-    using End = ListingTally::End;
 
-    const auto runOne = [&](size_t index, Job& job, End& end) -> LinkReport {
-        const RunItem& item = items[index];
-        const std::string& link = item.link;
-        const bool json = settings.shape.json;
-        if (item.failure) return Failure(link, *item.failure);
-        LinkPlan plan = PlanLink(link, settings, platform.ThumbnailHost(),
-                                 item.listing ? item.listing->pictureKind : VideoKind::Video);
-        if (item.listing) {
-            PlaceInListing(plan, *item.listing);
-            if (settings.listing.listVideos)
-                return {ListedVideoText(*item.listing, plan, json, tellPlaces), std::string()};
-            if (item.listing->unavailable) {
-                end = End::Unavailable;
-                return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
-                             : "Unavailable: youtube " + *plan.id + " is not available\n",
-                        std::string()};
-            }
-        } else if (settings.listing.listVideos) {
-            return Failure(link, "--list-videos takes a playlist or a channel");
-        }
-        if (plan.failure)
-            return Failure(link, *plan.failure, json ? LinkJson(plan, {}, false, {}, *plan.failure, 0) + "\n" : "");
-        // A listing saves nothing: only a save is skipped or recorded.
-        const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
-        // Held to the end of the link's run: a later link of the video waits for it.
-        DownloadArchive::Claim claim;
-        if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id))) {
-            end = End::Skipped;
-            return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
-                         : "Skipped: youtube " + *plan.id + " is in the archive\n",
-                    std::string()};
-        }
-        LinkServices services(platform, ledger, job, index, link, settings.network, printer);
-        if (!save) return ListSizes(plan, json, services);
-        const bool streamed = jobs == 1 && !(tellPlaces && item.listing);
-        return SaveLink(plan, *save, settings.shape, services, streamed ? out : nullptr, err);
-    };
     const auto work = [&] {
         Job job;
         for (size_t index; (index = next++) < items.size();) {
             LinkReport report;
             End end = End::Saved;
             try {
-                report = runOne(index, job, end);
+                report = RunOne(run, index, job, end);
             } catch (const std::exception& e) {
                 report = Failure(items[index].link, e.what());
             }
             if (report.failed) ++failures;
-            const std::optional<ListingPlace>& place = items[index].listing;
-            if (tellPlaces && place) {
-                std::string prefix = "[";
-                prefix.append(std::to_string(place->index)).append("/").append(std::to_string(place->count));
-                report.out = EachLinePrefixed(report.out, prefix.append("] "));
-                if (!settings.listing.listVideos)
-                    report.out += tally.Ended(index, report.failed ? End::Failed : end);
-            }
+            if (const std::optional<ListingPlace>& place = items[index].listing; run.tellPlaces && place)
+                TellPlace(report, *place, settings.listing.listVideos, tally, index, end);
             printer.Print(report.out, report.err);
         }
     };

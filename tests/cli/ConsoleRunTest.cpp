@@ -9,7 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/Paths.h"
 
-#include "support/CapturedStream.h"
+#include "support/CapturedRun.h"
 #include "support/FakeServices.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
@@ -23,6 +23,7 @@
 #include <ostream>
 #include <string>
 #include <variant>
+#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -111,11 +112,10 @@ protected:
     }
     int Run(const std::vector<std::string>& links)
     {
-        test::CapturedStream out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
-        const int failures = SaveThumbnails(links, settings, services, out.File(), err.File());
-        outText = out.Text();
-        errText = err.Text();
-        return failures;
+        test::CapturedRun run = test::RunCaptured(links, settings, services, roots.Root());
+        outText = std::move(run.out);
+        errText = std::move(run.err);
+        return run.failures;
     }
 
     test::SandboxedRoots roots;

@@ -6,7 +6,7 @@
 #include "cli/ListingLink.h"
 #include "cli/PlaylistItems.h"
 
-#include "support/CapturedStream.h"
+#include "support/CapturedRun.h"
 #include "support/FakeServices.h"
 #include "support/HttpsStandIn.h"
 #include "support/ListingFixtures.h"
@@ -21,6 +21,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -200,11 +201,10 @@ protected:
     }
     int Run(const std::vector<std::string>& links)
     {
-        test::CapturedStream out(roots.Root() / "out.txt"), err(roots.Root() / "err.txt");
-        const int failures = SaveThumbnails(links, settings, services, out.File(), err.File());
-        outText = out.Text();
-        errText = err.Text();
-        return failures;
+        test::CapturedRun run = test::RunCaptured(links, settings, services, roots.Root());
+        outText = std::move(run.out);
+        errText = std::move(run.err);
+        return run.failures;
     }
 
     test::SandboxedRoots roots;
