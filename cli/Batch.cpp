@@ -26,7 +26,6 @@ using End = ListingTally::End;
 
 // What the jobs of a run share.
 struct Run {
-    const std::vector<RunItem>& items;
     const RunSettings& settings;
     Services& platform;
     SaveLedger& ledger;
@@ -41,11 +40,10 @@ struct Run {
     bool tellPlaces;
 };
 
-// The report of item `index`, run by `job`; `end` is set to what became of
-// it, for its listing's summary, when that is no save.
-LinkReport RunOne(const Run& run, std::size_t index, Job& job, End& end)
+// The report of `item`, the run's item `index`, run by `job`; `end` is set
+// to what became of it, for its listing's summary, when that is no save.
+LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& job, End& end)
 {
-    const RunItem& item = run.items[index];
     const std::string& link = item.link;
     const RunSettings& settings = run.settings;
     const bool json = settings.shape.json;
@@ -115,7 +113,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
     std::atomic<size_t> next{0};
     std::atomic<int> failures{0};
 
-    const Run run{items, settings, platform, ledger, printer, out, err, jobs == 1,
+    const Run run{settings, platform, ledger, printer, out, err, jobs == 1,
                   settings.shape.outputTerminal && !settings.shape.json};
     ListingTally tally(items);
 
@@ -125,7 +123,7 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
             LinkReport report;
             End end = End::Saved;
             try {
-                report = RunOne(run, index, job, end);
+                report = RunOne(items[index], index, run, job, end);
             } catch (const std::exception& e) {
                 report = Failure(items[index].link, e.what());
             }
