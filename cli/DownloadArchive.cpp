@@ -156,7 +156,6 @@ void DownloadArchive::EndClaim(const std::string& id)
 
 void DownloadArchive::Record(const std::string& id)
 {
-    std::exception_ptr failure;
     {
         const std::lock_guard turn(m_fileMutex);
         try {
@@ -176,7 +175,9 @@ void DownloadArchive::Record(const std::string& id)
                 m_offset = from + tail.bytes + line.size();
             }
         } catch (const std::exception& e) {
-            failure = std::make_exception_ptr(Exception(Utf8ToString("cannot write " + m_path + ": " + e.what())));
+            // The video stays unrecorded: its claim passes on when its link's
+            // run ends, as after a failed save.
+            throw Exception(Utf8ToString("cannot write " + m_path + ": " + e.what()));
         }
     }
     {
@@ -185,7 +186,6 @@ void DownloadArchive::Record(const std::string& id)
         m_claimed.erase(id);
     }
     m_claimEnded.notify_all();
-    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quillane

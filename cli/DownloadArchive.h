@@ -45,9 +45,9 @@ public:
 
     /// Within a run a video is saved once: the first link of it claims the
     /// save. A later link of the same video, while the first one's save still
-    /// runs, waits for its end: a save that ended in Record (whether or not
-    /// the line could be written) makes it false, like a video recorded
-    /// before; a claim that ended without one passes to the waiting link,
+    /// runs, waits for its end: a save that ended in Record makes it false,
+    /// like a video recorded before; a claim that ended without one (or with
+    /// a Record that could not write its line) passes to the waiting link,
     /// which then saves the video itself. False, without waiting, for a video
     /// the archive holds.
     Claim ClaimSave(const std::string& id);
@@ -60,8 +60,7 @@ public:
     /// video is among them or was held already, appends "youtube ID\n" with one write, a line end
     /// before it when the file's last line has none (a file whose last line
     /// ends in a bare CR, too). Raises with the reason when the file cannot be
-    /// opened, read or written; the video counts as recorded for this run
-    /// all the same.
+    /// opened, read or written; the video then stays unrecorded.
     void Record(const std::string& id);
 
 private:

@@ -477,7 +477,8 @@ TEST(JsonUtf8, EscapesAsTheTextItHolds)
 {
     for (const JsonCase& c : kJsonCases) {
         const std::string utf8 = StringToUtf8(c.text);
-        if (Utf8ToString(utf8) == c.text) EXPECT_EQ(JsonString(utf8), c.json) << c.name;
+        if (Utf8ToString(utf8) != c.text) continue;
+        EXPECT_EQ(JsonString(utf8), c.json) << c.name;
     }
 }
 

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -239,6 +240,19 @@ TEST_F(QuillaneGetInProcess, TheArchiveSkipsAVideoItRecordedWithoutARequest)
     EXPECT_EQ(outText, "Skipped: youtube " + std::string(kId) + " is in the archive\n");
     EXPECT_EQ(server.RequestCount(), requests);
     EXPECT_FALSE(test::HostFileExists(InCurrentFolder("image2.jpg")));
+}
+
+// Each link of a video whose line the archive cannot take saves it and fails:
+// none is told that the archive holds it.
+TEST_F(QuillaneGetInProcess, AVideoTheArchiveCouldNotRecordIsNotSkippedLater)
+{
+    DownloadArchive archive("archive.txt");
+    std::filesystem::create_directory(test::FsPath(InCurrentFolder("archive.txt")));  // no file opens there
+    Save(settings).archive = &archive;
+    EXPECT_EQ(Run({kId, kId}), 2);
+    EXPECT_EQ(outText.find("in the archive"), std::string::npos) << outText;
+    EXPECT_NE(errText.find("cannot write archive.txt"), errText.rfind("cannot write archive.txt")) << errText;
+    EXPECT_TRUE(test::HostFileExists(InCurrentFolder("image2.jpg")));
 }
 
 // A save that keeps the picture in memory: nothing lands on disk.

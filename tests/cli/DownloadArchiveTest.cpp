@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace quillane {
@@ -174,6 +175,28 @@ TEST_F(DownloadArchiveTest, AClaimEndedWithoutRecordPassesToTheNextLink)
     second.join();
     EXPECT_EQ(Content(), "youtube " + kA + "\n");
     EXPECT_TRUE(archive.ClaimSave(kB));  // another video is another claim
+}
+
+// A record that could not write its line leaves the video unrecorded: no later
+// link is told it is in the archive, and its claim passes on when its link's
+// run ends, as after a failed save.
+TEST_F(DownloadArchiveTest, ARecordThatCannotWriteLeavesTheVideoUnrecorded)
+{
+    DownloadArchive archive(Path());
+    std::filesystem::create_directory(test::FsPath(Path()));  // no file can be opened there
+    std::optional<DownloadArchive::Claim> first(archive.ClaimSave(kA));
+    ASSERT_TRUE(*first);
+    EXPECT_THROW(archive.Record(kA), std::exception);
+    EXPECT_FALSE(archive.Holds(kA));
+    std::atomic<bool> ended{false};
+    std::thread second([&] {
+        const DownloadArchive::Claim claim = archive.ClaimSave(kA);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(claim);
+    });
+    ended = true;
+    first.reset();
+    second.join();
 }
 
 TEST_F(DownloadArchiveTest, ALineOverTheLimitIsRefusedWithItsNumber)
