@@ -54,9 +54,16 @@ Piece PieceAt(std::string_view text, std::size_t i)
     return {length, c, true};
 }
 
+// The marks and controls of bidirectional text: shown, they would reorder
+// what follows them on the line ("file\u202egpj.exe" reads as "fileexe.jpg").
+bool IsBidiControl(char32_t c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool IsEscaped(const Piece& p)
 {
-    return !p.valid || (p.c < 0x20 && p.c != u'\t') || (p.c >= 0x7F && p.c <= 0x9F);
+    return !p.valid || (p.c < 0x20 && p.c != u'\t') || (p.c >= 0x7F && p.c <= 0x9F) || IsBidiControl(p.c);
 }
 
 // The characters the piece shows.

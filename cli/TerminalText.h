@@ -8,6 +8,9 @@
 //     DEL (U+007F) as "\x" and two hex digits: ESC is "\x1b", DEL "\x7f";
 //   - a control of C1 (U+0080..U+009F) as "\u" and four hex digits of the
 //     character: CSI is "\u009b";
+//   - a mark or control of bidirectional text (U+061C, U+200E, U+200F,
+//     U+202A..U+202E, U+2066..U+2069), which would reorder the rest of the
+//     line, the same way: RIGHT-TO-LEFT OVERRIDE is "\u202e";
 //   - a byte that is no part of well-formed UTF-8 (a stray continuation, an
 //     overlong form, a surrogate, a sequence cut short, beyond U+10FFFF) as
 //     "\x" and its two hex digits, each byte on its own: "\xff".

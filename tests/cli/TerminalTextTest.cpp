@@ -42,6 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"DelEscaped", "a\x7f", "a\\x7f"},
         // U+0080..U+009F as characters; U+00A0 just past them is none.
         MessageCase{"C1EscapedAsCharacters", "\xC2\x80\xC2\x9B" "2J\xC2\x9F\xC2\xA0", "\\u0080\\u009b2J\\u009f\xC2\xA0"},
+        // Shown, they would reorder the line: "a\u202etxt.exe" reads "aexe.txt".
+        MessageCase{"BidiControlsEscaped",
+                    "a\xE2\x80\xAEtxt.exe \xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8E\xE2\x80\x8F\xD8\x9C\xE2\x80\xAA",
+                    "a\\u202etxt.exe \\u2066\\u2069\\u200e\\u200f\\u061c\\u202a"},
+        // Their neighbours are kept: the zero-width joiner, the hyphen, Arabic letters.
+        MessageCase{"CharactersBesideTheBidiControlsKept", "\xE2\x80\x8D\xE2\x80\x90\xD8\xA7\xE2\x81\xA5",
+                    "\xE2\x80\x8D\xE2\x80\x90\xD8\xA7\xE2\x81\xA5"},
         MessageCase{"WindowTitleSequence", "\x1b]0;evil\x07", "\\x1b]0;evil\\x07"},
         MessageCase{"ClearScreenSequence", "\x1b[2J\x1b[H", "\\x1b[2J\\x1b[H"},
         MessageCase{"BeyondAsciiKept", "It\xE2\x80\x99s \xF0\x9F\x98\x80", "It\xE2\x80\x99s \xF0\x9F\x98\x80"},
