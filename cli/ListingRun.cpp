@@ -108,7 +108,12 @@ void PlaceInListing(LinkPlan& plan, const ListingPlace& place)
     plan.listing = place;
     if (plan.pictures.empty()) return;
     std::string title;
-    for (char c : place.videoTitle) title += c == '&' ? std::string("&amp;") : std::string(1, c);
+    for (char c : place.videoTitle) {
+        if (c == '&')
+            title += "&amp;";
+        else
+            title += c;
+    }
     plan.knownTitle = Utf8ToString(title);
     plan.readPage = false;
     plan.page.reset();

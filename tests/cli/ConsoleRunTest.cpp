@@ -24,7 +24,6 @@
 #include <ostream>
 #include <string>
 #include <variant>
-#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -74,12 +73,11 @@ void SetSize(RunSettings& settings, const std::string& name)
 
 // The video service as the stand-in plays it: one video, "Sized", whose
 // og:image is a picture of its own, whose sizes but sd are missing.
-class QuillaneGetInProcess : public ::testing::Test {
+class QuillaneGetInProcess : public test::InProcessRun {
 protected:
     void SetUp() override
     {
-        settings.network.pageHost = Host();
-        settings.network.retries = 0;
+        InProcessRun::SetUp();
         ogPicture = test::MakeJpeg(40, 30);
         sdPicture = test::MakeJpeg(64, 48);
         server.ServeBytes(Vi("og.jpg"), ogPicture);
@@ -99,8 +97,6 @@ protected:
         server.ServePage("/video", html);
     }
 
-    std::string Host() const { return "localhost:" + std::to_string(server.Port()); }
-    std::string InCurrentFolder(const std::string& name) const { return roots.CurrentFolder() + "/" + name; }
     // The request-targets the stand-in was asked for, in order.
     std::vector<std::string> Targets() const
     {
@@ -111,20 +107,8 @@ protected:
         }
         return targets;
     }
-    int Run(const std::vector<std::string>& links)
-    {
-        test::CapturedRun run = test::RunCaptured(links, settings, services, roots.Root());
-        outText = std::move(run.out);
-        errText = std::move(run.err);
-        return run.failures;
-    }
 
-    test::SandboxedRoots roots;
-    HttpsStandIn server;
-    FakeServices services{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
-    RunSettings settings;
     std::string ogPicture, sdPicture;
-    std::string outText, errText;
 };
 
 struct PlanRow {

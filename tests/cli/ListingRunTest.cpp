@@ -21,7 +21,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -146,12 +145,11 @@ std::string Id(int n)
 
 // The service with listings: each video's sd picture is served, each other
 // size missing, and a watch page for each.
-class ListingRuns : public ::testing::Test {
+class ListingRuns : public test::InProcessRun {
 protected:
     void SetUp() override
     {
-        settings.network.pageHost = Host();
-        settings.network.retries = 0;
+        InProcessRun::SetUp();
         Save().picture = SizePicture{*FindThumbnailSize("sd")};
     }
     SaveMode& Save() { return std::get<SaveMode>(settings.mode); }
@@ -181,8 +179,6 @@ protected:
         test::ServeContinuations(server, {{"PART2", test::ContinuationAnswer(Videos(7, 10), "")}});
     }
 
-    std::string Host() const { return "localhost:" + std::to_string(server.Port()); }
-    std::string InCurrentFolder(const std::string& name) const { return roots.CurrentFolder() + "/" + name; }
     std::vector<std::string> Targets() const
     {
         std::vector<std::string> targets;
@@ -199,20 +195,8 @@ protected:
         return std::count_if(targets.begin(), targets.end(),
                              [&](const std::string& t) { return t.rfind(prefix, 0) == 0; });
     }
-    int Run(const std::vector<std::string>& links)
-    {
-        test::CapturedRun run = test::RunCaptured(links, settings, services, roots.Root());
-        outText = std::move(run.out);
-        errText = std::move(run.err);
-        return run.failures;
-    }
 
-    test::SandboxedRoots roots;
-    HttpsStandIn server;
-    test::FakeServices services{test::StandInSettings(), Utf8ToString("localhost:" + std::to_string(server.Port()))};
-    RunSettings settings;
     std::map<std::string, std::string> pictures;
-    std::string outText, errText;
 };
 
 TEST_F(ListingRuns, ATwoPartPlaylistIsSavedInItsOrderOneRequestAVideo)
