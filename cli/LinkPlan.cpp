@@ -1,5 +1,6 @@
 #include "LinkPlan.h"
 
+#include "ListingLink.h"
 #include "VideoLink.h"
 
 namespace quillane {
@@ -34,6 +35,14 @@ LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const St
     plan.link = link;
     plan.id = VideoIdOfLink(link);
     plan.page = plan.id && !settings.network.exactLink ? WatchPageLink(settings.network.pageHost, *plan.id) : link;
+    // A channel's or a playlist's page is no video's: its og:image would be
+    // saved as the video's picture.
+    if (!plan.id && !settings.network.exactLink)
+        if (std::optional<std::string> refusal = ListingRefusal(link)) {
+            plan.failure = std::move(refusal);
+            plan.page.reset();
+            return plan;
+        }
     const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
     const TemplateNames* output = save ? std::get_if<TemplateNames>(&save->naming) : nullptr;
     const VideoKind kind = listed == VideoKind::Video && IsShortsLink(link) ? VideoKind::Short : listed;

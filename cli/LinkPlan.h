@@ -62,7 +62,9 @@ struct LinkPlan {
 /// those of BestSizes, ThumbnailSize.h) on `thumbnailHost`, the page only for a title
 /// (the title name, or an output template's %(title)s); with the listing, the
 /// sizes alone. A failure for a link without an id when it needs one: for a
-/// size, the listing, or a template's %(id)s. The video is of the kind
+/// size, the listing, or a template's %(id)s; for a channel's or a
+/// playlist's link that names no listing, the words of ListingRefusal
+/// (ListingLink.h), unless NetworkSettings::exactLink. The video is of the kind
 /// `listed` says (a listing tells it), a Short when it is a plain video
 /// named by a "/shorts/ID" link.
 LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost,

@@ -81,7 +81,9 @@ std::vector<RunItem> RunItems(const std::vector<std::string>& links, const RunSe
         const std::optional<ListingLink> listing =
             settings.network.exactLink ? std::nullopt : ListingOfLink(link);
         if (!listing) {
-            items.push_back({link, std::nullopt, std::nullopt, source});
+            // A channel's or a playlist's link that names no listing fails in its own words, never runs as a page.
+            std::optional<std::string> refusal = settings.network.exactLink ? std::nullopt : ListingRefusal(link);
+            items.push_back({link, std::nullopt, std::move(refusal), source});
             continue;
         }
         FetchedListing fetched;

@@ -47,7 +47,8 @@ FetchedListing FetchListing(const ListingLink& listing, const std::string& pageH
 struct RunItem {
     std::string link;
     std::optional<ListingPlace> listing;
-    /// The listing could not be read: the link fails with this.
+    /// The listing could not be read, or the link names none: the link
+    /// fails with this.
     std::optional<std::string> failure;
     /// Which link of the run it came from.
     std::size_t source = 0;
@@ -57,8 +58,9 @@ struct RunItem {
 /// (and not NetworkSettings::exactLink): then its videos, those of
 /// ListingSettings::items alone, each as its watch link
 /// ("https://www.youtube.com/watch?v=ID"), or the link itself with the
-/// failure that stopped its listing. Listings are fetched in order, one at
-/// a time, by `services`.
+/// failure that stopped its listing; a channel's or a playlist's link that
+/// names none fails with ListingRefusal's words. Listings are fetched in
+/// order, one at a time, by `services`.
 std::vector<RunItem> RunItems(const std::vector<std::string>& links, const RunSettings& settings,
                               const std::function<LinkServices&(std::size_t source)>& services);
 

@@ -129,6 +129,21 @@ std::optional<LinkParts> SplitLink(std::string_view link)
     return parts;
 }
 
+std::optional<std::string> PercentDecoded(std::string_view text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            decoded += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return std::nullopt;
+        decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+        i += 2;
+    }
+    return decoded;
+}
+
 bool IsVideoId(std::string_view text)
 {
     return text.size() == 11 && std::all_of(text.begin(), text.end(), IsIdCharacter);

@@ -23,6 +23,11 @@ struct LinkParts {
 };
 std::optional<LinkParts> SplitLink(std::string_view link);
 
+/// `text` with each escape "%XX" (a hex digit of either case at each X) made
+/// the byte it writes; nothing when a "%" starts no such escape. The bytes
+/// are as they come: whether they are UTF-8 is the caller's to check.
+std::optional<std::string> PercentDecoded(std::string_view text);
+
 /// The video id a link names, or nothing. A bare id is one. Otherwise the
 /// link is "http://", "https://" or no scheme, then one of the hosts
 /// youtube.com, www.youtube.com, m.youtube.com, music.youtube.com,

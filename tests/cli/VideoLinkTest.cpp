@@ -114,6 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortsCase{"BareId", "aqz-KE-bpKQ", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct DecodedCase {
+    const char* name;
+    const char* text;
+    std::optional<std::string> decoded;
+};
+
+void PrintTo(const DecodedCase& c, std::ostream* os) { *os << c.name; }
+
+class PercentDecodedTable : public ::testing::TestWithParam<DecodedCase> {};
+
+TEST_P(PercentDecodedTable, DecodesEveryEscapeOrNone)
+{
+    EXPECT_EQ(PercentDecoded(GetParam().text), GetParam().decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PercentDecodedTable,
+    ::testing::Values(DecodedCase{"EitherCase", "PL%5fa%5Fb", "PL_a_b"},
+                      DecodedCase{"BytesBeyondAscii", "%E3%83%86", "\xE3\x83\x86"},
+                      DecodedCase{"AnEscapedPercentIsNoEscapeAgain", "%2541", "%41"},
+                      DecodedCase{"NoEscape", "plain", "plain"},
+                      DecodedCase{"CutShortAtTheEnd", "ab%4", std::nullopt},
+                      DecodedCase{"APercentAlone", "100%", std::nullopt},
+                      DecodedCase{"NoHexDigit", "%G1ab", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(WatchPageLink, IsTheFormThePageServerAnswersWithoutARedirect)
 {
     EXPECT_EQ(WatchPageLink("www.youtube.com", "dQw4w9WgXcQ"), "https://www.youtube.com/watch?v=dQw4w9WgXcQ");
