@@ -155,6 +155,34 @@ Reading ReadLink(std::string_view link)
     return ChannelOf(parts->path);
 }
 
+// The characters a path segment carries as they are (RFC 3986's pchar, less
+// "%", which here is always a byte of the name's own).
+bool IsPathCharacter(char c)
+{
+    static constexpr std::string_view kOthers = "-._~!$&'()*+,;=:@/";
+    return IsNameCharacter(c) || kOthers.find(c) != std::string_view::npos;
+}
+
+// `path` with every other byte escaped, its hex digits upper case: the form
+// browsers send. libcurl would escape the bytes beyond ASCII itself, but in
+// lower case.
+std::string EscapedPath(std::string_view path)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (char c : path) {
+        if (IsPathCharacter(c)) {
+            escaped += c;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(c);
+        escaped += '%';
+        escaped += kHex[byte >> 4];
+        escaped += kHex[byte & 0xF];
+    }
+    return escaped;
+}
+
 }  // namespace
 
 std::optional<ListingLink> ListingOfLink(std::string_view link)
@@ -175,8 +203,9 @@ std::vector<std::string> ListingPageLinks(std::string_view pageHost, const Listi
 {
     const std::string origin = "https://" + std::string(pageHost);
     if (!listing.playlistId.empty()) return {origin + "/playlist?list=" + listing.playlistId};
+    const std::string channel = EscapedPath(listing.channelPath);
     std::vector<std::string> pages;
-    for (const std::string& tab : listing.tabs) pages.push_back(origin + listing.channelPath + "/" + tab);
+    for (const std::string& tab : listing.tabs) pages.push_back(origin + channel + "/" + tab);
     return pages;
 }
 

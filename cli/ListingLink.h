@@ -60,6 +60,9 @@ std::optional<std::string> ListingRefusal(std::string_view link);
 
 /// The pages of the listing on `pageHost`, one a tab:
 /// "https://PAGEHOST/playlist?list=ID", "https://PAGEHOST/@HANDLE/videos", ...
+/// A handle's bytes beyond ASCII, and any other byte a path does not carry
+/// as it is, are escaped with upper-case hex digits ("/@%E3%83%86..."), as
+/// browsers send them.
 std::vector<std::string> ListingPageLinks(std::string_view pageHost, const ListingLink& listing);
 
 }  // namespace quillane

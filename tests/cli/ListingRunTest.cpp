@@ -152,6 +152,19 @@ TEST(ListingPageLinks, AreOnThePageHostOneATab)
                                         "https://www.youtube.com/@cc/streams"}));
 }
 
+// A handle is sent escaped as browsers send it, upper-case hex, however the
+// link wrote it; and so is any byte a path does not carry as it is.
+TEST(ListingPageLinks, EscapeAHandleInUpperCase)
+{
+    const std::string page = "https://www.youtube.com/@" + kTesutoEscaped + "/videos";
+    for (const std::string& link : std::vector<std::string>{"youtube.com/@" + kTesuto + "/videos",
+                                                            "youtube.com/@%e3%83%86%e3%82%b9%e3%83%88/videos",
+                                                            "youtube.com/@" + kTesutoEscaped + "/VIDEOS"})
+        EXPECT_EQ(ListingPageLinks("www.youtube.com", *ListingOfLink(link)), std::vector<std::string>{page}) << link;
+    EXPECT_EQ(ListingPageLinks("www.youtube.com", *ListingOfLink("youtube.com/@a^b.c-d_e~f%22/shorts")),
+              std::vector<std::string>{"https://www.youtube.com/@a%5Eb.c-d_e~f%22/shorts"});
+}
+
 // What a link of a listing's path fetches: never its own page, unless the
 // link is to be fetched as given.
 TEST(ListingRefusals, AreNoPageToFetch)
@@ -436,6 +449,19 @@ TEST_F(ListingRuns, ALinkOfNoListingFailsInItsWordsWithoutARequest)
     settings.listing.listVideos = true;
     EXPECT_EQ(Run({"https://www.youtube.com/@cc/about"}), 1);
     EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/@cc/about: the channel's about tab " + kNoVideos + "\n");
+}
+
+// However the link writes a handle beyond ASCII, its page is asked for with
+// the escapes browsers send, upper-case hex.
+TEST_F(ListingRuns, AHandleBeyondAsciiIsAskedForAsBrowsersAskForIt)
+{
+    server.ServePage("/@" + kTesutoEscaped + "/videos",
+                     test::ChannelPage("Tesuto", "UCTwECeGqMZee77BjdoYtI2Q", Videos(1, 1), ""));
+    settings.listing.listVideos = true;
+    ASSERT_EQ(Run({"https://www.youtube.com/@" + kTesuto + "/Videos"}), 0) << errText;
+    EXPECT_EQ(outText, "1 " + Id(1) + " video Title 1\n");
+    ASSERT_EQ(Run({"https://www.youtube.com/@%e3%83%86%e3%82%b9%e3%83%88/videos"}), 0) << errText;
+    EXPECT_EQ(Targets(), std::vector<std::string>(2, "GET /@" + kTesutoEscaped + "/videos"));
 }
 
 TEST_F(ListingRuns, AnUnavailableVideoIsToldAndSkipped)
