@@ -40,18 +40,25 @@ std::optional<std::string> TakeHost(const char* name, const std::string& value, 
     return std::nullopt;
 }
 
-// SECONDS: digits, and up to three more after a ".".
+bool IsDigits(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// SECONDS: digits, a "." and one to three more after it, or the "." and
+// those alone (".5", as one writes half a second). No sign: from_chars would
+// read "-0" as 0.
 std::optional<std::chrono::milliseconds> Seconds(const std::string& value, int highest)
 {
     const std::size_t dot = value.find('.');
-    const auto whole = Number(value.substr(0, dot), 0, highest);
-    if (!whole) return std::nullopt;
-    long long ms = *whole * 1000LL;
-    if (dot != std::string::npos) {
-        const std::string fraction = value.substr(dot + 1);
-        if (fraction.empty() || fraction.size() > 3 || !Number(fraction, 0, 999)) return std::nullopt;
-        ms += *Number((fraction + "00").substr(0, 3), 0, 999);
-    }
+    const std::string whole = value.substr(0, dot);
+    const std::string fraction = dot == std::string::npos ? std::string() : value.substr(dot + 1);
+    if (!IsDigits(whole) || !IsDigits(fraction) || fraction.size() > 3) return std::nullopt;
+    if (dot == std::string::npos ? whole.empty() : fraction.empty()) return std::nullopt;
+    const auto wholeSeconds = whole.empty() ? std::optional<int>(0) : Number(whole, 0, highest);
+    if (!wholeSeconds) return std::nullopt;
+    long long ms = *wholeSeconds * 1000LL;
+    if (!fraction.empty()) ms += *Number((fraction + "00").substr(0, 3), 0, 999);
     if (ms > highest * 1000LL) return std::nullopt;
     return std::chrono::milliseconds(ms);
 }
