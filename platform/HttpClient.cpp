@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -160,18 +161,33 @@ struct PostBody {
 
 namespace {
 
-// The header lines, in the order sent. A POST names its length itself, so
-// that it follows the type whatever libcurl's own order, and switches off the
-// "Expect: 100-continue" libcurl would add to a large body (a header given
-// with no value is one libcurl leaves out).
-HeaderList RequestHeaders(const std::string& hostHeader, const PostBody* post)
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+bool Names(const HeaderLines& lines, std::string_view name)
 {
-    std::vector<std::string> lines = {hostHeader, kAccept, kUserAgent};
+    return std::any_of(lines.begin(), lines.end(), [name](const auto& line) { return EqualsNoCase(line.first, name); });
+}
+
+// The header lines, in the order sent. A POST names its length itself, so
+// that it follows the type whatever libcurl's own order. A header given with
+// no value is one libcurl leaves out: so are switched off the "Accept: */*"
+// it would send where no Accept is given, and the "Expect: 100-continue" it
+// would add to a large body. An empty value of the client's own is sent as
+// "Name;", which libcurl sends as "Name:".
+HeaderList RequestHeaders(const std::string& hostHeader, const HeaderLines& own, const PostBody* post)
+{
+    std::vector<std::string> lines = {hostHeader};
+    if (own.empty()) {
+        lines.insert(lines.end(), {kAccept, kUserAgent});
+    } else {
+        for (const auto& [name, value] : own) lines.push_back(value.empty() ? name + ";" : name + ": " + value);
+    }
     if (post) {
         lines.push_back("Content-Type: " + std::string(post->contentType));
         lines.push_back("Content-Length: " + std::to_string(post->body.size()));
-        lines.push_back("Expect:");
     }
+    if (!own.empty() && !Names(own, "Accept")) lines.push_back("Accept:");
+    if (post) lines.push_back("Expect:");
     HeaderList headers;
     for (const std::string& line : lines) {
         curl_slist* grown = Curl().slist_append(headers.get(), line.c_str());
@@ -189,6 +205,56 @@ void CheckContentType(std::string_view type)
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     });
     if (type.empty() || control) throw EHTTPError(u"Invalid content type: " + Utf8ToString(std::string(type)));
+}
+
+// Text from outside, shown in a message: each control character, and each
+// mark of bidirectional text that would reorder the line around it, as an
+// escape ("\x1b", "\u009b"), as the console shows such text; malformed
+// UTF-8 as U+FFFD.
+String Shown(std::string_view utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    String shown;
+    for (char16_t c : Utf8ToString(utf8)) {
+        const bool c0 = c < 0x20 || c == 0x7F;
+        const bool other = (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+                           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (!c0 && !other) {
+            shown += c;
+            continue;
+        }
+        shown += c0 ? u"\\x" : u"\\u";
+        for (int shift = c0 ? 4 : 12; shift >= 0; shift -= 4) shown += static_cast<char16_t>(kHex[(c >> shift) & 0xF]);
+    }
+    return shown;
+}
+
+bool IsTokenCharacter(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// The client's own lines go into the request as they are: a name that is no
+// token, or a line break in a value, would make headers nobody asked for.
+void CheckHeaderLines(const HeaderLines& lines)
+{
+    static constexpr std::string_view kClientsOwn[] = {"Host", "Content-Type", "Content-Length", "Transfer-Encoding",
+                                                       "Expect"};
+    for (const auto& [name, value] : lines) {
+        if (name.empty() || !std::all_of(name.begin(), name.end(), IsTokenCharacter))
+            throw EHTTPError(u"Invalid request header name: \"" + Shown(name) + u"\"");
+        const String named = u"Request header " + Utf8ToString(name);
+        for (std::string_view own : kClientsOwn) {
+            if (EqualsNoCase(name, own)) throw EHTTPError(named + u" is one the client sends itself");
+        }
+        const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (control) throw EHTTPError(named + u" has a line break or another control character in its value");
+        if (!value.empty() && (value.front() == ' ' || value.back() == ' '))
+            throw EHTTPError(named + u" has a space at the start or end of its value");
+    }
 }
 
 bool IsRedirectStatus(int status)
@@ -556,7 +622,7 @@ struct Answer {
 Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLink& link, const PostBody* post,
                 std::chrono::milliseconds timeLeft)
 {
-    HeaderList headers = RequestHeaders(link.hostHeader, post);
+    HeaderList headers = RequestHeaders(link.hostHeader, settings.headers, post);
 
     Transfer transfer;
     TransferState state;
@@ -593,6 +659,7 @@ Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLi
 
 Bytes HttpClient::Perform(const String& url, const PostBody* post)
 {
+    CheckHeaderLines(m_settings.headers);
     // Loads the library on the first request; fails every request when it cannot.
     Curl();
     using Clock = std::chrono::steady_clock;

@@ -7,7 +7,8 @@
 //   Host: <host>[:<port> when not the scheme's default]
 //   Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8
 //   User-Agent: Mozilla/3.0 (compatible; Indy Library)
-// in this order and no others. Interim 1xx answers are skipped; a 2xx body is
+// in this order and no others (unless its client has header lines of its
+// own, below). Interim 1xx answers are skipped; a 2xx body is
 // the result; any other status fails with EHTTPError carrying the status line
 // as received. A body is held whole in memory, up to a ceiling past which the
 // request fails (HttpSettings::maxBodyBytes). Redirects are not followed
@@ -18,6 +19,22 @@
 //   Content-Type: <the type given>
 //   Content-Length: <the body's length>
 // and no others, and the body after them.
+//
+// A client given header lines of its own (HttpSettings::headers) sends them
+// in place of Accept and User-Agent: exactly
+//   Host: <host>[:<port>]
+//   <name>: <value>      each of them, in their order; "<name>:" for an empty value
+// and no others, a POST's Content-Type and Content-Length after them as
+// above. An Accept or User-Agent the lines do not name is not sent at all.
+// A name is an HTTP token (letters, digits and !#$%&'*+-.^_`|~), and none of
+// Host, Content-Type, Content-Length, Transfer-Encoding and Expect, which
+// the client writes itself (a POST's type is the one Post is given; names
+// are compared without regard to case). A value holds no control character
+// (tab, CR and LF among them) and no space at its start or end. Lines that
+// break these rules fail every request of the client before it connects,
+// with an EHTTPError naming the header. A name may come more than once; each
+// line is sent.
+//
 // IPv4 only. Nothing in the environment (proxy variables, netrc, cookies)
 // changes a request, and bodies are never compressed.
 //
@@ -45,6 +62,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillane {
 
@@ -115,6 +134,11 @@ struct HttpSettings {
 
     /// Redirects followed; by default none.
     RedirectPolicy redirects;
+
+    /// Header lines of the client's own, as name and value, sent after Host
+    /// in place of Accept and User-Agent (the header comment tells the
+    /// form and the rules); empty: the fixed form.
+    std::vector<std::pair<std::string, std::string>> headers;
 
     /// Connections kept between requests (ConnectionCache.h); none: each
     /// request connects anew, and its connection closes when it ends.

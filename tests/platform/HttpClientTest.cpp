@@ -1229,6 +1229,152 @@ TEST_F(HttpClientTest, TheRequestsTimeLimitCoversItsRedirectsTogether)
     EXPECT_EQ(body, kUntouched);
 }
 
+// ---------------------------------------------------------------- header lines of the client's own
+
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+// Past a mebibyte, which libcurl would have wait for "100 Continue".
+const std::string kLargeBody = BinaryBody(2 << 20);
+
+const HeaderLines kBrowseLines = {
+    {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36"},
+    {"Accept-Language", "en-US,en;q=0.9"},
+    {"X-YouTube-Client-Name", "1"},
+    {"X-YouTube-Client-Version", "2.20240101.00.00"},
+    {"Origin", "https://www.youtube.com"},
+    {"X-Goog-Visitor-Id", "CgtBQnlVMnBiVFJPSSiA4aKzBg%3D%3D"},
+};
+
+struct HeaderRow {
+    const char* name;
+    HeaderLines headers;
+    bool post;
+    /// 0: the link asked for is /page; else /start, which answers with a
+    /// redirect of this status to /page.
+    int redirect;
+    /// The lines of each request head the stand-in receives, in order;
+    /// "%PORT%" is its port.
+    std::vector<std::vector<std::string>> heads;
+    /// Not empty: the request fails with these words before connecting.
+    const char* error = "";
+};
+
+void PrintTo(const HeaderRow& r, std::ostream* os) { *os << r.name; }
+
+// The lines of a head from its request line to its last header line.
+std::vector<std::string> Head(std::string requestLine, const HeaderLines& lines, bool post = false)
+{
+    std::vector<std::string> head = {std::move(requestLine), "Host: localhost:%PORT%"};
+    for (const auto& [name, value] : lines) head.push_back(name + ": " + value);
+    if (post) {
+        head.push_back("Content-Type: application/json");
+        head.push_back("Content-Length: " + std::to_string(kLargeBody.size()));
+    }
+    return head;
+}
+
+const HeaderLines kFixedLines = {{"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
+                                 {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
+
+class OwnHeaderLinesTest : public HttpClientTest, public ::testing::WithParamInterface<HeaderRow> {};
+
+TEST_P(OwnHeaderLinesTest, SendsExactlyTheGivenLines)
+{
+    const HeaderRow& row = GetParam();
+    HttpsStandIn server;
+    server.ServePage("/page", "the page");
+    if (row.redirect) server.Serve("/start", Redirect(row.redirect, "/page"));
+    HttpSettings settings = StandInSettings();
+    settings.headers = row.headers;
+    settings.redirects.maxRedirects = 1;
+    settings.redirects.allow = [](const RedirectTarget&) { return true; };
+    HttpClient client(std::move(settings));
+    const String link = Link(server.Origin() + (row.redirect ? "/start" : "/page"));
+    Bytes body = kUntouched;
+    std::optional<EHTTPError> error;
+
+    try {
+        if (row.post)
+            client.Post(link, "application/json", kLargeBody, body);
+        else
+            client.Get(link, body);
+    } catch (const EHTTPError& e) {
+        error = e;
+    }
+
+    if (*row.error) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), row.error);
+        EXPECT_EQ(error->Status(), 0);
+        EXPECT_EQ(body, kUntouched);
+        EXPECT_EQ(server.ConnectionCount(), 0u);
+        return;
+    }
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(AsString(body), "the page");
+    std::vector<std::vector<std::string>> expected = row.heads;
+    for (auto& head : expected) {
+        for (std::string& line : head) line = WithPort(line, server.Port());
+    }
+    EXPECT_EQ(server.RequestHeadLines(), expected);
+    const std::vector<std::string> bodies = server.RawBodies();
+    for (size_t i = 0; i < bodies.size() && i < expected.size(); ++i) {
+        const bool isPost = expected[i].front().compare(0, 5, "POST ") == 0;
+        EXPECT_TRUE(bodies[i] == (isPost ? kLargeBody : "")) << "request " << i << " has a body of " << bodies[i].size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OwnHeaderLinesTest,
+    ::testing::Values(
+        HeaderRow{"none_given_get_has_the_fixed_form", {}, false, 0, {Head("GET /page HTTP/1.1", kFixedLines)}},
+        HeaderRow{"none_given_post_has_the_fixed_form", {}, true, 0, {Head("POST /page HTTP/1.1", kFixedLines, true)}},
+        // No Accept of libcurl's own slips in where the lines name none.
+        HeaderRow{"get_without_an_accept",
+                  {kBrowseLines[0], kBrowseLines[1]},
+                  false,
+                  0,
+                  {Head("GET /page HTTP/1.1", {kBrowseLines[0], kBrowseLines[1]})}},
+        HeaderRow{"get_in_the_order_given_twice_named_kept",
+                  {{"X-Twice", "2"}, {"Accept", "application/json"}, {"Accept-Language", "de"}, {"X-Twice", "1"}},
+                  false,
+                  0,
+                  {Head("GET /page HTTP/1.1",
+                        {{"X-Twice", "2"}, {"Accept", "application/json"}, {"Accept-Language", "de"}, {"X-Twice", "1"}})}},
+        HeaderRow{"empty_value_sent_as_the_name_alone",
+                  {{"X-Empty", ""}, {"Accept-Language", "en"}},
+                  false,
+                  0,
+                  {{"GET /page HTTP/1.1", "Host: localhost:%PORT%", "X-Empty:", "Accept-Language: en"}}},
+        HeaderRow{"post_type_and_length_after_the_lines", kBrowseLines, true, 0,
+                  {Head("POST /page HTTP/1.1", kBrowseLines, true)}},
+        HeaderRow{"redirect_307_keeps_the_lines_and_the_post",
+                  kBrowseLines,
+                  true,
+                  307,
+                  {Head("POST /start HTTP/1.1", kBrowseLines, true), Head("POST /page HTTP/1.1", kBrowseLines, true)}},
+        HeaderRow{"redirect_303_keeps_the_lines_of_the_get_it_becomes",
+                  kBrowseLines,
+                  true,
+                  303,
+                  {Head("POST /start HTTP/1.1", kBrowseLines, true), Head("GET /page HTTP/1.1", kBrowseLines)}},
+        HeaderRow{"name_not_a_token", {{"Accept-Language", "en"}, {"X Bad", "1"}}, false, 0, {},
+                  "Invalid request header name: \"X Bad\""},
+        HeaderRow{"name_with_an_escape_shown_escaped", {{"X-\x1b[31m", "1"}}, false, 0, {},
+                  "Invalid request header name: \"X-\\x1b[31m\""},
+        HeaderRow{"empty_name", {{"", "1"}}, false, 0, {}, "Invalid request header name: \"\""},
+        HeaderRow{"value_with_cr_lf", {{"User-Agent", "x"}, {"Accept-Language", "en\r\nX-Injected: 1"}}, true, 0, {},
+                  "Request header Accept-Language has a line break or another control character in its value"},
+        HeaderRow{"value_with_a_tab", {{"Origin", "https://www.youtube.com\t"}}, false, 0, {},
+                  "Request header Origin has a line break or another control character in its value"},
+        HeaderRow{"value_with_a_space_at_its_end", {{"Origin", "https://www.youtube.com "}}, false, 0, {},
+                  "Request header Origin has a space at the start or end of its value"},
+        HeaderRow{"names_the_type_a_post_sends_itself", {{"content-type", "application/json"}}, true, 0, {},
+                  "Request header content-type is one the client sends itself"},
+        HeaderRow{"names_the_host", {{"Host", "www.youtube.com"}}, false, 0, {},
+                  "Request header Host is one the client sends itself"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace quillane
