@@ -576,8 +576,13 @@ void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* e
     if (state.redirect) return;
     if (state.status < 200 || state.status > 299) {
         const std::vector<std::string> retryAfter = FinalHeaders(state.easy, "Retry-After");
+        // The body was taken in whole, within the ceiling, as a 2xx body is:
+        // the transfer events of an error answer are those of any other.
+        const Bytes& body = state.body;
+        const size_t kept = std::min(body.size(), kMaxErrorBodyBytes);
         throw EHTTPError(Utf8ToString(state.statusLine), state.status, false,
-                         retryAfter.empty() ? std::string() : retryAfter.back());
+                         retryAfter.empty() ? std::string() : retryAfter.back(),
+                         std::string(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(kept)));
     }
 }
 

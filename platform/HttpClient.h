@@ -10,9 +10,10 @@
 // in this order and no others (unless its client has header lines of its
 // own, below). Interim 1xx answers are skipped; a 2xx body is
 // the result; any other status fails with EHTTPError carrying the status line
-// as received. A body is held whole in memory, up to a ceiling past which the
-// request fails (HttpSettings::maxBodyBytes). Redirects are not followed
-// unless the settings ask for it (HttpSettings::redirects).
+// as received and the start of the answer's body (EHTTPError::Body). A body
+// is held whole in memory, up to a ceiling past which the request fails
+// (HttpSettings::maxBodyBytes), an error answer's too. Redirects are not
+// followed unless the settings ask for it (HttpSettings::redirects).
 //
 // A POST (HttpClient::Post) has the same form and answer rules, with the
 // headers above followed by
@@ -57,6 +58,7 @@
 #include "Text.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,6 +72,11 @@ namespace quillane {
 /// The most a response body may hold: far above any page or thumbnail, far
 /// below what a machine running the program can spare.
 inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
+
+/// The most of an error answer's body a failure carries (EHTTPError::Body),
+/// room for any message a service gives. A body past the client's ceiling
+/// fails the request as any other, so what is carried is within it too.
+inline constexpr std::size_t kMaxErrorBodyBytes = 64 * 1024;
 
 class ConnectionCache;
 struct PostBody;  // what a POST sends, in HttpClient.cpp

@@ -1065,6 +1065,92 @@ TEST_F(HttpClientTest, AContentTypeWithALineBreakFailsBeforeConnecting)
     EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
+// ---------------------------------------------------------------- an error answer's body
+
+const std::string kInvalidArgument =
+    "{\"error\":{\"code\":400,\"message\":\"Request contains an invalid argument.\",\"status\":\"INVALID_ARGUMENT\"}}";
+
+struct ErrorBodyRow {
+    const char* name;
+    StandInResponse response;
+    bool post;
+    /// The failure's Body(), as a length of the answer's body kept.
+    size_t kept;
+    /// The failure's words; empty: the answer's status line.
+    const char* error = "";
+    /// The client's ceiling; 0: the default.
+    std::int64_t ceiling = 0;
+};
+
+void PrintTo(const ErrorBodyRow& r, std::ostream* os) { *os << r.name; }
+
+StandInResponse Chunked(StandInResponse r)
+{
+    r.framing = Framing::Chunked;
+    r.chunkSize = 1000;
+    return r;
+}
+
+class ErrorBodyTest : public HttpClientTest, public ::testing::WithParamInterface<ErrorBodyRow> {};
+
+TEST_P(ErrorBodyTest, TheFailureCarriesTheStartOfTheBody)
+{
+    const ErrorBodyRow& row = GetParam();
+    HttpsStandIn server;
+    server.Serve("/e", row.response);
+    HttpSettings settings = StandInSettings();
+    if (row.ceiling) settings.maxBodyBytes = row.ceiling;
+    HttpClient client(settings);
+    EventLog log;
+    log.Attach(client);
+    Bytes body = kUntouched;
+    std::optional<EHTTPError> error;
+
+    try {
+        if (row.post)
+            client.Post(Link(server.Origin() + "/e"), "application/json", kJson, body);
+        else
+            client.Get(Link(server.Origin() + "/e"), body);
+    } catch (const EHTTPError& e) {
+        error = e;
+    }
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(StringToUtf8(error->Message()), *row.error ? row.error : row.response.statusLine);
+    EXPECT_TRUE(error->Body() == row.response.body.substr(0, row.kept))
+        << "a body of " << error->Body().size() << " bytes";
+    EXPECT_EQ(body, kUntouched);
+    // The events of the whole body, as for any answer.
+    if (!*row.error) {
+        const std::int64_t size = static_cast<std::int64_t>(row.response.body.size());
+        const bool declared = row.response.framing == Framing::ContentLength;
+        ASSERT_FALSE(log.events.empty());
+        EXPECT_EQ(log.events.front(), std::make_pair('B', declared ? size : 0));
+        if (size > 0) {
+            EXPECT_EQ(log.events.back(), std::make_pair('W', size));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ErrorBodyTest,
+    ::testing::Values(
+        ErrorBodyRow{"bad_continuation_400_json",
+                     Answer("HTTP/1.1 400 Bad Request", kInvalidArgument,
+                            {{"Content-Type", "application/json; charset=UTF-8"}}),
+                     true, kInvalidArgument.size()},
+        ErrorBodyRow{"past_64_KiB_cut", Answer("HTTP/1.1 500 Internal Server Error", BinaryBody(100000)), false,
+                     64 * 1024},
+        ErrorBodyRow{"chunked_exactly_64_KiB_whole", Chunked(Answer("HTTP/1.1 503 Service Unavailable", BinaryBody(65536))),
+                     false, 65536},
+        ErrorBodyRow{"not_found_404_without_body", Answer("HTTP/1.1 404 Not Found"), false, 0},
+        ErrorBodyRow{"redirect_not_followed_keeps_its_body", Answer("HTTP/1.1 302 Found", "moved", {{"Location", "/x"}}),
+                     false, 5},
+        // What passes the ceiling is not held, and none of it is kept.
+        ErrorBodyRow{"past_the_ceiling_carries_nothing", Chunked(Answer("HTTP/1.1 400 Bad Request", BinaryBody(3000))),
+                     false, 0, "Response body too large to hold in memory", 2000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- redirects
 
 StandInResponse Redirect(int status, std::string location)
@@ -1090,6 +1176,8 @@ struct RedirectRow {
     int errorStatus = 0;
     /// The transfer events: those of /page alone when the request succeeds.
     const char* events = "B8 W8";
+    /// The failure's Body(): a redirect's is never kept.
+    const char* errorBody = "";
 };
 
 void PrintTo(const RedirectRow& r, std::ostream* os) { *os << r.name; }
@@ -1134,6 +1222,7 @@ TEST_P(RedirectTest, FollowsOnlyAllowedTargetsWithinTheLimit)
         ASSERT_TRUE(error);
         EXPECT_EQ(StringToUtf8(error->Message()), row.error);
         EXPECT_EQ(error->Status(), row.errorStatus);
+        EXPECT_EQ(error->Body(), row.errorBody);
         EXPECT_EQ(body, kUntouched);
     } else {
         ASSERT_FALSE(error) << error->what();
@@ -1191,9 +1280,9 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectRow{"other_scheme_never_opened", {{"/start", Redirect(302, "ftp://localhost:%PORT%/page")}}, 5, false,
                     {"GET /start"}, "Only http and https links are opened", 0, ""},
         RedirectRow{"without_location_fails_as_its_answer", {{"/start", Redirect(302, "")}}, 5, false, {"GET /start"},
-                    "HTTP/1.1 302 Found", 302, "B5 W5"},
+                    "HTTP/1.1 302 Found", 302, "B5 W5", "moved"},
         RedirectRow{"multiple_choices_300_not_followed", {{"/start", Redirect(300, "/page")}}, 5, false,
-                    {"GET /start"}, "HTTP/1.1 300 Multiple Choices", 300, "B5 W5"},
+                    {"GET /start"}, "HTTP/1.1 300 Multiple Choices", 300, "B5 W5", "moved"},
         RedirectRow{"post_after_302_becomes_get", {{"/start", Redirect(302, "/page")}}, 5, true,
                     {"POST /start", "GET /page"}},
         RedirectRow{"post_after_303_becomes_get", {{"/start", Redirect(303, "/page")}}, 5, true,
