@@ -79,6 +79,8 @@ private:
     bool m_attached = false;
 };
 
+constexpr const char* kOnlyHttp = "Only http and https links are opened";
+
 [[noreturn]] void FailLink(const char* why)
 {
     throw EHTTPError(Utf8ToString(why));
@@ -122,7 +124,7 @@ ParsedLink ParseLink(const String& link)
 
     CurlText scheme = UrlPart(parsed.url.get(), CURLUPART_SCHEME, 0);
     if (!scheme || !(EqualsNoCase(scheme.get(), "http") || EqualsNoCase(scheme.get(), "https")))
-        FailLink("Only http and https links are opened");
+        FailLink(kOnlyHttp);
     parsed.scheme = EqualsNoCase(scheme.get(), "http") ? "http" : "https";
 
     // Credentials in a link would make curl add an Authorization header, and
@@ -272,6 +274,7 @@ struct TransferState {
     bool followRedirects = false;
     // The final answer is a redirect to follow: its body is let go.
     bool redirect = false;
+    std::string location;  // the redirect's, as received
     Bytes body;
     std::exception_ptr failure;
     bool finalHeadersDone = false;
@@ -329,7 +332,10 @@ void OnFinalHeaders(TransferState& s)
     if (s.followRedirects && IsRedirectStatus(s.status)) {
         const std::vector<std::string> locations = FinalHeaders(s.easy, "Location");
         s.redirect = !locations.empty() && !locations.front().empty();
-        if (s.redirect) return;
+        if (s.redirect) {
+            s.location = locations.front();
+            return;
+        }
     }
     const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
     s.contentType = types.empty() ? std::string() : types.back();
@@ -620,8 +626,11 @@ struct Answer {
     int status = 0;
     std::string statusLine;
     std::string contentType;
-    // Set for a redirect: where it leads, resolved against the link.
-    std::optional<std::string> location;
+    bool redirect = false;
+    // A redirect's Location as received, and where it leads, resolved
+    // against the link.
+    std::string location;
+    std::string target;
 };
 
 Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLink& link, const PostBody* post,
@@ -647,17 +656,48 @@ Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLi
     const WaitEnd end = WaitForTransfer(transfer, state, settings);
     ThrowIfFailed(state, end, errorText);
 
-    Answer answer{std::move(state.body), state.status, std::move(state.statusLine), std::move(state.contentType), {}};
+    Answer answer{std::move(state.body), state.status, std::move(state.statusLine), std::move(state.contentType),
+                  state.redirect, std::move(state.location), {}};
     if (state.redirect) {
         // libcurl resolves the Location against the link as it reads it,
-        // though it follows nothing; a Location it cannot read fails as the
-        // answer it came with.
+        // though it follows nothing. One it cannot read it gives as it is;
+        // should it give none, the Location stands in the same way.
         char* target = nullptr;
-        if (Curl().easy_getinfo(transfer.Easy(), CURLINFO_REDIRECT_URL, &target) != CURLE_OK || !target)
-            throw EHTTPError(Utf8ToString(answer.statusLine), answer.status);
-        answer.location = target;
+        const bool resolved = Curl().easy_getinfo(transfer.Easy(), CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target;
+        answer.target = resolved ? target : answer.location;
     }
     return answer;
+}
+
+bool HoldsControlCharacter(std::string_view utf8)
+{
+    const String text = Utf8ToString(utf8);
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+}
+
+// Where a redirect leads, as a link the client opens. A Location that is no
+// such link is the redirect's fault, and told so: the words of ParseLink
+// would blame the link the user gave. Only a scheme other than http and
+// https is told as for any link. A control character is refused in the
+// Location itself, whatever libcurl would make of it (some versions
+// percent-encode it into a link that opens).
+ParsedLink RedirectLink(const Answer& answer)
+{
+    const auto invalid = [&answer] {
+        return EHTTPError(u"redirected to an invalid link: " + Shown(answer.location), answer.status);
+    };
+    const std::string& target = answer.target;
+    const size_t schemeEnd = target.find("://");
+    if (schemeEnd != std::string::npos) {
+        const std::string_view scheme = std::string_view(target).substr(0, schemeEnd);
+        if (!EqualsNoCase(scheme, "http") && !EqualsNoCase(scheme, "https")) FailLink(kOnlyHttp);
+    }
+    if (HoldsControlCharacter(answer.location)) throw invalid();
+    try {
+        return ParseLink(Utf8ToString(target));
+    } catch (const EHTTPError&) {
+        throw invalid();
+    }
 }
 
 }  // namespace
@@ -679,7 +719,7 @@ Bytes HttpClient::Perform(const String& url, const PostBody* post)
             if (timeLeft.count() <= 0) throw EHTTPError(u"Timeout was reached");
         }
         Answer answer = Exchange(*this, m_settings, link, post, timeLeft);
-        if (!answer.location) {
+        if (!answer.redirect) {
             m_contentType = std::move(answer.contentType);
             m_status = answer.status;
             return std::move(answer.body);
@@ -687,8 +727,10 @@ Bytes HttpClient::Perform(const String& url, const PostBody* post)
         if (followed >= policy.maxRedirects)
             throw EHTTPError(u"more than " + Utf8ToString(std::to_string(policy.maxRedirects)) + u" redirects",
                              answer.status);
-        const String target = Utf8ToString(*answer.location);
-        ParsedLink next = ParseLink(target);
+        ParsedLink next = RedirectLink(answer);
+        if (policy.httpsOnly && next.scheme != "https")
+            throw EHTTPError(u"redirected to a link that is not HTTPS: " + Shown(answer.target), answer.status);
+        const String target = Utf8ToString(answer.target);
         if (!policy.allow || !policy.allow(RedirectTarget{target, next.scheme, next.host}))
             throw EHTTPError(u"redirected to a host that is not the service's: " + Utf8ToString(next.host),
                              answer.status);

@@ -96,16 +96,31 @@ struct RedirectTarget {
 /// body is read but not kept and gives no transfer events. The next request
 /// goes to the target with the same headers: after 307 or 308 with the same
 /// method and body; after 301, 302 or 303 a POST becomes a GET, as browsers
-/// do. Each target is a link as any other (a scheme other than http or https
-/// fails the request) and must be allowed before it is requested; one that
-/// is not fails with EHTTPError "redirected to a host that is not the
-/// service's: <host>", and a redirect past `maxRedirects` with "more than
-/// <maxRedirects> redirects", both with the redirect's status. The request's
-/// time limit covers all its redirects together.
+/// do. Before the target is requested, the redirect fails the request with
+/// an EHTTPError, checked in this order:
+///   - one past `maxRedirects`: "more than <maxRedirects> redirects";
+///   - a target of a scheme other than http and https: "Only http and https
+///     links are opened", as for any link, with status 0;
+///   - a Location that is no link the client opens (one holding a control
+///     character of C0 or C1 or DEL, or a space, one without a host, or
+///     with a host name that has no ASCII form): "redirected to an invalid
+///     link: <the Location as received>", each control character and each
+///     mark of bidirectional text in it shown as an escape ("\x1b",
+///     "\u009b");
+///   - a target of plain http under `httpsOnly`: "redirected to a link that
+///     is not HTTPS: <the target's link>", shown as the Location is;
+///   - a target `allow` refuses: "redirected to a host that is not the
+///     service's: <host>".
+/// All but the scheme's with the redirect's status. The request's time limit
+/// covers all its redirects together.
 struct RedirectPolicy {
     /// 0: none followed; a redirect fails as any other answer outside 2xx.
     int maxRedirects = 0;
+    /// Only https targets are followed; `allow` is not asked about another.
+    bool httpsOnly = false;
     /// Asked for every target before it is requested; empty: none allowed.
+    /// Its refusal is told as a host's: a caller that wants https only says
+    /// so with `httpsOnly`, whose refusal is told as the scheme's.
     std::function<bool(const RedirectTarget& target)> allow;
 };
 

@@ -1195,12 +1195,14 @@ TEST_P(RedirectTest, FollowsOnlyAllowedTargetsWithinTheLimit)
     server.ServePage("/page", "the page");
     HttpSettings settings = StandInSettings();
     settings.redirects.maxRedirects = row.maxRedirects;
+    settings.redirects.httpsOnly = true;
     std::vector<std::string> asked;
     settings.redirects.allow = [&](const RedirectTarget& target) {
         asked.push_back(StringToUtf8(target.link));
-        // Each target is asked about before it is requested.
+        // Each target is asked about before it is requested, and only an https one.
         EXPECT_EQ(server.RequestCount(), asked.size());
-        return target.scheme == "https" && target.host == "localhost";
+        EXPECT_EQ(target.scheme, "https");
+        return target.host == "localhost";
     };
     HttpClient client(std::move(settings));
     EventLog log;
@@ -1220,7 +1222,7 @@ TEST_P(RedirectTest, FollowsOnlyAllowedTargetsWithinTheLimit)
 
     if (*row.error) {
         ASSERT_TRUE(error);
-        EXPECT_EQ(StringToUtf8(error->Message()), row.error);
+        EXPECT_EQ(StringToUtf8(error->Message()), WithPort(row.error, server.Port()));
         EXPECT_EQ(error->Status(), row.errorStatus);
         EXPECT_EQ(error->Body(), row.errorBody);
         EXPECT_EQ(body, kUntouched);
@@ -1276,9 +1278,25 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectRow{"another_host_refused", {{"/start", Redirect(302, "https://127.0.0.1:%PORT%/page")}}, 5, false,
                     {"GET /start"}, "redirected to a host that is not the service's: 127.0.0.1", 302, ""},
         RedirectRow{"plain_http_refused", {{"/start", Redirect(301, "http://localhost:%PORT%/page")}}, 5, false,
-                    {"GET /start"}, "redirected to a host that is not the service's: localhost", 301, ""},
+                    {"GET /start"}, "redirected to a link that is not HTTPS: http://localhost:%PORT%/page", 301, ""},
+        RedirectRow{"plain_http_elsewhere_refused_for_its_scheme",
+                    {{"/start", Redirect(307, "http://127.0.0.1:%PORT%/page")}}, 5, false, {"GET /start"},
+                    "redirected to a link that is not HTTPS: http://127.0.0.1:%PORT%/page", 307, ""},
+        RedirectRow{"location_with_an_escape", {{"/start", Redirect(302, "/pa\x1bge")}}, 5, false, {"GET /start"},
+                    "redirected to an invalid link: /pa\\x1bge", 302, ""},
+        RedirectRow{"location_with_an_escape_in_the_host",
+                    {{"/start", Redirect(301, "https://local\x1bhost:%PORT%/page")}}, 5, false, {"GET /start"},
+                    "redirected to an invalid link: https://local\\x1bhost:%PORT%/page", 301, ""},
+        // libcurl would percent-encode it into a link that opens.
+        RedirectRow{"location_with_a_c1_control", {{"/start", Redirect(302, "/page\xC2\x9B" "31m")}}, 5, false,
+                    {"GET /start"}, "redirected to an invalid link: /page\\u009b31m", 302, ""},
+        RedirectRow{"location_with_a_space", {{"/start", Redirect(302, "https://local host:%PORT%/page")}}, 5, false,
+                    {"GET /start"}, "redirected to an invalid link: https://local host:%PORT%/page", 302, ""},
         RedirectRow{"other_scheme_never_opened", {{"/start", Redirect(302, "ftp://localhost:%PORT%/page")}}, 5, false,
                     {"GET /start"}, "Only http and https links are opened", 0, ""},
+        RedirectRow{"other_scheme_told_before_what_else_is_wrong",
+                    {{"/start", Redirect(302, "ftp://local host:%PORT%/page")}}, 5, false, {"GET /start"},
+                    "Only http and https links are opened", 0, ""},
         RedirectRow{"without_location_fails_as_its_answer", {{"/start", Redirect(302, "")}}, 5, false, {"GET /start"},
                     "HTTP/1.1 302 Found", 302, "B5 W5", "moved"},
         RedirectRow{"multiple_choices_300_not_followed", {{"/start", Redirect(300, "/page")}}, 5, false,
