@@ -40,8 +40,9 @@ FetchedListing FetchListing(const ListingLink& listing, const std::string& pageH
     const std::string pageHostName = HostWithoutPort(pageHost);
     const std::unique_ptr<HttpClient> pageClient = services.Client([&pageHostName](HttpSettings& settings) {
         settings.redirects.maxRedirects = kMaxListingRedirects;
+        settings.redirects.httpsOnly = true;
         settings.redirects.allow = [pageHostName](const RedirectTarget& target) {
-            return target.scheme == "https" && (IsServiceHost(target.host) || EqualsNoCase(target.host, pageHostName));
+            return IsServiceHost(target.host) || EqualsNoCase(target.host, pageHostName);
         };
     });
     const std::unique_ptr<HttpClient> browseClient = services.Client(nullptr);

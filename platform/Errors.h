@@ -68,9 +68,10 @@ private:
 /// by the Download command or the preview.
 class EHTTPError : public Exception {
 public:
-    explicit EHTTPError(String message, int status = 0, bool connectionLost = false, std::string retryAfter = {})
+    explicit EHTTPError(String message, int status = 0, bool connectionLost = false, std::string retryAfter = {},
+                        std::string body = {})
         : Exception(std::move(message)), m_status(status), m_connectionLost(connectionLost),
-          m_retryAfter(std::move(retryAfter))
+          m_retryAfter(std::move(retryAfter)), m_body(std::move(body))
     {
     }
     /// The status of the final answer, or 0 when none arrived.
@@ -81,11 +82,18 @@ public:
     /// The Retry-After header of an answer outside 2xx, as received; empty
     /// when it had none.
     const std::string& RetryAfter() const noexcept { return m_retryAfter; }
+    /// The body of an answer outside 2xx received whole, its bytes as they
+    /// came, cut after the first kMaxErrorBodyBytes (HttpClient.h); empty
+    /// when it had none, and for every other failure: a redirect's body is
+    /// never kept, nor part of a body that failed to arrive or passed the
+    /// client's ceiling.
+    const std::string& Body() const noexcept { return m_body; }
 
 private:
     int m_status;
     bool m_connectionLost;
     std::string m_retryAfter;
+    std::string m_body;
 };
 
 /// A picture that cannot be read: "JPEG error #%d" with libjpeg's message code

@@ -14,6 +14,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -78,6 +79,8 @@ private:
     bool m_attached = false;
 };
 
+constexpr const char* kOnlyHttp = "Only http and https links are opened";
+
 [[noreturn]] void FailLink(const char* why)
 {
     throw EHTTPError(Utf8ToString(why));
@@ -121,7 +124,7 @@ ParsedLink ParseLink(const String& link)
 
     CurlText scheme = UrlPart(parsed.url.get(), CURLUPART_SCHEME, 0);
     if (!scheme || !(EqualsNoCase(scheme.get(), "http") || EqualsNoCase(scheme.get(), "https")))
-        FailLink("Only http and https links are opened");
+        FailLink(kOnlyHttp);
     parsed.scheme = EqualsNoCase(scheme.get(), "http") ? "http" : "https";
 
     // Credentials in a link would make curl add an Authorization header, and
@@ -160,18 +163,33 @@ struct PostBody {
 
 namespace {
 
-// The header lines, in the order sent. A POST names its length itself, so
-// that it follows the type whatever libcurl's own order, and switches off the
-// "Expect: 100-continue" libcurl would add to a large body (a header given
-// with no value is one libcurl leaves out).
-HeaderList RequestHeaders(const std::string& hostHeader, const PostBody* post)
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+bool Names(const HeaderLines& lines, std::string_view name)
 {
-    std::vector<std::string> lines = {hostHeader, kAccept, kUserAgent};
+    return std::any_of(lines.begin(), lines.end(), [name](const auto& line) { return EqualsNoCase(line.first, name); });
+}
+
+// The header lines, in the order sent. A POST names its length itself, so
+// that it follows the type whatever libcurl's own order. A header given with
+// no value is one libcurl leaves out: so are switched off the "Accept: */*"
+// it would send where no Accept is given, and the "Expect: 100-continue" it
+// would add to a large body. An empty value of the client's own is sent as
+// "Name;", which libcurl sends as "Name:".
+HeaderList RequestHeaders(const std::string& hostHeader, const HeaderLines& own, const PostBody* post)
+{
+    std::vector<std::string> lines = {hostHeader};
+    if (own.empty()) {
+        lines.insert(lines.end(), {kAccept, kUserAgent});
+    } else {
+        for (const auto& [name, value] : own) lines.push_back(value.empty() ? name + ";" : name + ": " + value);
+    }
     if (post) {
         lines.push_back("Content-Type: " + std::string(post->contentType));
         lines.push_back("Content-Length: " + std::to_string(post->body.size()));
-        lines.push_back("Expect:");
     }
+    if (!own.empty() && !Names(own, "Accept")) lines.push_back("Accept:");
+    if (post) lines.push_back("Expect:");
     HeaderList headers;
     for (const std::string& line : lines) {
         curl_slist* grown = Curl().slist_append(headers.get(), line.c_str());
@@ -191,6 +209,56 @@ void CheckContentType(std::string_view type)
     if (type.empty() || control) throw EHTTPError(u"Invalid content type: " + Utf8ToString(std::string(type)));
 }
 
+// Text from outside, shown in a message: each control character, and each
+// mark of bidirectional text that would reorder the line around it, as an
+// escape ("\x1b", "\u009b"), as the console shows such text; malformed
+// UTF-8 as U+FFFD.
+String Shown(std::string_view utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    String shown;
+    for (char16_t c : Utf8ToString(utf8)) {
+        const bool c0 = c < 0x20 || c == 0x7F;
+        const bool other = (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+                           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        if (!c0 && !other) {
+            shown += c;
+            continue;
+        }
+        shown += c0 ? u"\\x" : u"\\u";
+        for (int shift = c0 ? 4 : 12; shift >= 0; shift -= 4) shown += static_cast<char16_t>(kHex[(c >> shift) & 0xF]);
+    }
+    return shown;
+}
+
+bool IsTokenCharacter(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    return std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+// The client's own lines go into the request as they are: a name that is no
+// token, or a line break in a value, would make headers nobody asked for.
+void CheckHeaderLines(const HeaderLines& lines)
+{
+    static constexpr std::string_view kClientsOwn[] = {"Host", "Content-Type", "Content-Length", "Transfer-Encoding",
+                                                       "Expect"};
+    for (const auto& [name, value] : lines) {
+        if (name.empty() || !std::all_of(name.begin(), name.end(), IsTokenCharacter))
+            throw EHTTPError(u"Invalid request header name: \"" + Shown(name) + u"\"");
+        const String named = u"Request header " + Utf8ToString(name);
+        for (std::string_view own : kClientsOwn) {
+            if (EqualsNoCase(name, own)) throw EHTTPError(named + u" is one the client sends itself");
+        }
+        const bool control = std::any_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (control) throw EHTTPError(named + u" has a line break or another control character in its value");
+        if (!value.empty() && (value.front() == ' ' || value.back() == ' '))
+            throw EHTTPError(named + u" has a space at the start or end of its value");
+    }
+}
+
 bool IsRedirectStatus(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -206,6 +274,7 @@ struct TransferState {
     bool followRedirects = false;
     // The final answer is a redirect to follow: its body is let go.
     bool redirect = false;
+    std::string location;  // the redirect's, as received
     Bytes body;
     std::exception_ptr failure;
     bool finalHeadersDone = false;
@@ -263,7 +332,10 @@ void OnFinalHeaders(TransferState& s)
     if (s.followRedirects && IsRedirectStatus(s.status)) {
         const std::vector<std::string> locations = FinalHeaders(s.easy, "Location");
         s.redirect = !locations.empty() && !locations.front().empty();
-        if (s.redirect) return;
+        if (s.redirect) {
+            s.location = locations.front();
+            return;
+        }
     }
     const std::vector<std::string> types = FinalHeaders(s.easy, "Content-Type");
     s.contentType = types.empty() ? std::string() : types.back();
@@ -510,8 +582,13 @@ void ThrowIfFailed(const TransferState& state, const WaitEnd& end, const char* e
     if (state.redirect) return;
     if (state.status < 200 || state.status > 299) {
         const std::vector<std::string> retryAfter = FinalHeaders(state.easy, "Retry-After");
+        // The body was taken in whole, within the ceiling, as a 2xx body is:
+        // the transfer events of an error answer are those of any other.
+        const Bytes& body = state.body;
+        const size_t kept = std::min(body.size(), kMaxErrorBodyBytes);
         throw EHTTPError(Utf8ToString(state.statusLine), state.status, false,
-                         retryAfter.empty() ? std::string() : retryAfter.back());
+                         retryAfter.empty() ? std::string() : retryAfter.back(),
+                         std::string(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(kept)));
     }
 }
 
@@ -549,14 +626,17 @@ struct Answer {
     int status = 0;
     std::string statusLine;
     std::string contentType;
-    // Set for a redirect: where it leads, resolved against the link.
-    std::optional<std::string> location;
+    bool redirect = false;
+    // A redirect's Location as received, and where it leads, resolved
+    // against the link.
+    std::string location;
+    std::string target;
 };
 
 Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLink& link, const PostBody* post,
                 std::chrono::milliseconds timeLeft)
 {
-    HeaderList headers = RequestHeaders(link.hostHeader, post);
+    HeaderList headers = RequestHeaders(link.hostHeader, settings.headers, post);
 
     Transfer transfer;
     TransferState state;
@@ -576,23 +656,55 @@ Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLi
     const WaitEnd end = WaitForTransfer(transfer, state, settings);
     ThrowIfFailed(state, end, errorText);
 
-    Answer answer{std::move(state.body), state.status, std::move(state.statusLine), std::move(state.contentType), {}};
+    Answer answer{std::move(state.body), state.status, std::move(state.statusLine), std::move(state.contentType),
+                  state.redirect, std::move(state.location), {}};
     if (state.redirect) {
         // libcurl resolves the Location against the link as it reads it,
-        // though it follows nothing; a Location it cannot read fails as the
-        // answer it came with.
+        // though it follows nothing. One it cannot read it gives as it is;
+        // should it give none, the Location stands in the same way.
         char* target = nullptr;
-        if (Curl().easy_getinfo(transfer.Easy(), CURLINFO_REDIRECT_URL, &target) != CURLE_OK || !target)
-            throw EHTTPError(Utf8ToString(answer.statusLine), answer.status);
-        answer.location = target;
+        const bool resolved = Curl().easy_getinfo(transfer.Easy(), CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target;
+        answer.target = resolved ? target : answer.location;
     }
     return answer;
+}
+
+bool HoldsControlCharacter(std::string_view utf8)
+{
+    const String text = Utf8ToString(utf8);
+    return std::any_of(text.begin(), text.end(), [](char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); });
+}
+
+// Where a redirect leads, as a link the client opens. A Location that is no
+// such link is the redirect's fault, and told so: the words of ParseLink
+// would blame the link the user gave. Only a scheme other than http and
+// https is told as for any link. A control character is refused in the
+// Location itself, whatever libcurl would make of it (some versions
+// percent-encode it into a link that opens).
+ParsedLink RedirectLink(const Answer& answer)
+{
+    const auto invalid = [&answer] {
+        return EHTTPError(u"redirected to an invalid link: " + Shown(answer.location), answer.status);
+    };
+    const std::string& target = answer.target;
+    const size_t schemeEnd = target.find("://");
+    if (schemeEnd != std::string::npos) {
+        const std::string_view scheme = std::string_view(target).substr(0, schemeEnd);
+        if (!EqualsNoCase(scheme, "http") && !EqualsNoCase(scheme, "https")) FailLink(kOnlyHttp);
+    }
+    if (HoldsControlCharacter(answer.location)) throw invalid();
+    try {
+        return ParseLink(Utf8ToString(target));
+    } catch (const EHTTPError&) {
+        throw invalid();
+    }
 }
 
 }  // namespace
 
 Bytes HttpClient::Perform(const String& url, const PostBody* post)
 {
+    CheckHeaderLines(m_settings.headers);
     // Loads the library on the first request; fails every request when it cannot.
     Curl();
     using Clock = std::chrono::steady_clock;
@@ -607,7 +719,7 @@ Bytes HttpClient::Perform(const String& url, const PostBody* post)
             if (timeLeft.count() <= 0) throw EHTTPError(u"Timeout was reached");
         }
         Answer answer = Exchange(*this, m_settings, link, post, timeLeft);
-        if (!answer.location) {
+        if (!answer.redirect) {
             m_contentType = std::move(answer.contentType);
             m_status = answer.status;
             return std::move(answer.body);
@@ -615,8 +727,10 @@ Bytes HttpClient::Perform(const String& url, const PostBody* post)
         if (followed >= policy.maxRedirects)
             throw EHTTPError(u"more than " + Utf8ToString(std::to_string(policy.maxRedirects)) + u" redirects",
                              answer.status);
-        const String target = Utf8ToString(*answer.location);
-        ParsedLink next = ParseLink(target);
+        ParsedLink next = RedirectLink(answer);
+        if (policy.httpsOnly && next.scheme != "https")
+            throw EHTTPError(u"redirected to a link that is not HTTPS: " + Shown(answer.target), answer.status);
+        const String target = Utf8ToString(answer.target);
         if (!policy.allow || !policy.allow(RedirectTarget{target, next.scheme, next.host}))
             throw EHTTPError(u"redirected to a host that is not the service's: " + Utf8ToString(next.host),
                              answer.status);

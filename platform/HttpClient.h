@@ -7,17 +7,35 @@
 //   Host: <host>[:<port> when not the scheme's default]
 //   Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8
 //   User-Agent: Mozilla/3.0 (compatible; Indy Library)
-// in this order and no others. Interim 1xx answers are skipped; a 2xx body is
+// in this order and no others (unless its client has header lines of its
+// own, below). Interim 1xx answers are skipped; a 2xx body is
 // the result; any other status fails with EHTTPError carrying the status line
-// as received. A body is held whole in memory, up to a ceiling past which the
-// request fails (HttpSettings::maxBodyBytes). Redirects are not followed
-// unless the settings ask for it (HttpSettings::redirects).
+// as received and the start of the answer's body (EHTTPError::Body). A body
+// is held whole in memory, up to a ceiling past which the request fails
+// (HttpSettings::maxBodyBytes), an error answer's too. Redirects are not
+// followed unless the settings ask for it (HttpSettings::redirects).
 //
 // A POST (HttpClient::Post) has the same form and answer rules, with the
 // headers above followed by
 //   Content-Type: <the type given>
 //   Content-Length: <the body's length>
 // and no others, and the body after them.
+//
+// A client given header lines of its own (HttpSettings::headers) sends them
+// in place of Accept and User-Agent: exactly
+//   Host: <host>[:<port>]
+//   <name>: <value>      each of them, in their order; "<name>:" for an empty value
+// and no others, a POST's Content-Type and Content-Length after them as
+// above. An Accept or User-Agent the lines do not name is not sent at all.
+// A name is an HTTP token (letters, digits and !#$%&'*+-.^_`|~), and none of
+// Host, Content-Type, Content-Length, Transfer-Encoding and Expect, which
+// the client writes itself (a POST's type is the one Post is given; names
+// are compared without regard to case). A value holds no control character
+// (tab, CR and LF among them) and no space at its start or end. Lines that
+// break these rules fail every request of the client before it connects,
+// with an EHTTPError naming the header. A name may come more than once; each
+// line is sent.
+//
 // IPv4 only. Nothing in the environment (proxy variables, netrc, cookies)
 // changes a request, and bodies are never compressed.
 //
@@ -40,17 +58,25 @@
 #include "Text.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quillane {
 
 /// The most a response body may hold: far above any page or thumbnail, far
 /// below what a machine running the program can spare.
 inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
+
+/// The most of an error answer's body a failure carries (EHTTPError::Body),
+/// room for any message a service gives. A body past the client's ceiling
+/// fails the request as any other, so what is carried is within it too.
+inline constexpr std::size_t kMaxErrorBodyBytes = 64 * 1024;
 
 class ConnectionCache;
 struct PostBody;  // what a POST sends, in HttpClient.cpp
@@ -70,16 +96,31 @@ struct RedirectTarget {
 /// body is read but not kept and gives no transfer events. The next request
 /// goes to the target with the same headers: after 307 or 308 with the same
 /// method and body; after 301, 302 or 303 a POST becomes a GET, as browsers
-/// do. Each target is a link as any other (a scheme other than http or https
-/// fails the request) and must be allowed before it is requested; one that
-/// is not fails with EHTTPError "redirected to a host that is not the
-/// service's: <host>", and a redirect past `maxRedirects` with "more than
-/// <maxRedirects> redirects", both with the redirect's status. The request's
-/// time limit covers all its redirects together.
+/// do. Before the target is requested, the redirect fails the request with
+/// an EHTTPError, checked in this order:
+///   - one past `maxRedirects`: "more than <maxRedirects> redirects";
+///   - a target of a scheme other than http and https: "Only http and https
+///     links are opened", as for any link, with status 0;
+///   - a Location that is no link the client opens (one holding a control
+///     character of C0 or C1 or DEL, or a space, one without a host, or
+///     with a host name that has no ASCII form): "redirected to an invalid
+///     link: <the Location as received>", each control character and each
+///     mark of bidirectional text in it shown as an escape ("\x1b",
+///     "\u009b");
+///   - a target of plain http under `httpsOnly`: "redirected to a link that
+///     is not HTTPS: <the target's link>", shown as the Location is;
+///   - a target `allow` refuses: "redirected to a host that is not the
+///     service's: <host>".
+/// All but the scheme's with the redirect's status. The request's time limit
+/// covers all its redirects together.
 struct RedirectPolicy {
     /// 0: none followed; a redirect fails as any other answer outside 2xx.
     int maxRedirects = 0;
+    /// Only https targets are followed; `allow` is not asked about another.
+    bool httpsOnly = false;
     /// Asked for every target before it is requested; empty: none allowed.
+    /// Its refusal is told as a host's: a caller that wants https only says
+    /// so with `httpsOnly`, whose refusal is told as the scheme's.
     std::function<bool(const RedirectTarget& target)> allow;
 };
 
@@ -115,6 +156,11 @@ struct HttpSettings {
 
     /// Redirects followed; by default none.
     RedirectPolicy redirects;
+
+    /// Header lines of the client's own, as name and value, sent after Host
+    /// in place of Accept and User-Agent (the header comment tells the
+    /// form and the rules); empty: the fixed form.
+    std::vector<std::pair<std::string, std::string>> headers;
 
     /// Connections kept between requests (ConnectionCache.h); none: each
     /// request connects anew, and its connection closes when it ends.

@@ -420,6 +420,19 @@ TEST_F(ListingRuns, ACustomNamesRedirectIsFollowedOnlyToTheService)
     EXPECT_FALSE(test::HostFileExists(InCurrentFolder("image3.jpg")));
 }
 
+// The service's own host, but not over HTTPS: the words blame the scheme.
+TEST_F(ListingRuns, ACustomNamesRedirectToPlainHttpIsToldSo)
+{
+    const std::string target = "http://www.youtube.com/channel/UCTwECeGqMZee77BjdoYtI2Q/videos";
+    StandInResponse moved;
+    moved.statusLine = "HTTP/1.1 301 Moved Permanently";
+    moved.headers = {{"Location", target}};
+    server.Serve("/c/Plain/videos", moved);
+    EXPECT_EQ(Run({"https://www.youtube.com/c/Plain/videos"}), 1);
+    EXPECT_NE(errText.find("redirected to a link that is not HTTPS: " + target), std::string::npos) << errText;
+    EXPECT_EQ(server.RequestCount(), 1u);
+}
+
 TEST_F(ListingRuns, AListingTheServiceWillNotShowFailsWithItsText)
 {
     server.ServePage("/playlist?list=PLgone", test::AlertPage("The playlist does not exist."));

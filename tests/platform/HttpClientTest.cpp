@@ -1065,6 +1065,92 @@ TEST_F(HttpClientTest, AContentTypeWithALineBreakFailsBeforeConnecting)
     EXPECT_EQ(server.ConnectionCount(), 0u);
 }
 
+// ---------------------------------------------------------------- an error answer's body
+
+const std::string kInvalidArgument =
+    "{\"error\":{\"code\":400,\"message\":\"Request contains an invalid argument.\",\"status\":\"INVALID_ARGUMENT\"}}";
+
+struct ErrorBodyRow {
+    const char* name;
+    StandInResponse response;
+    bool post;
+    /// The failure's Body(), as a length of the answer's body kept.
+    size_t kept;
+    /// The failure's words; empty: the answer's status line.
+    const char* error = "";
+    /// The client's ceiling; 0: the default.
+    std::int64_t ceiling = 0;
+};
+
+void PrintTo(const ErrorBodyRow& r, std::ostream* os) { *os << r.name; }
+
+StandInResponse Chunked(StandInResponse r)
+{
+    r.framing = Framing::Chunked;
+    r.chunkSize = 1000;
+    return r;
+}
+
+class ErrorBodyTest : public HttpClientTest, public ::testing::WithParamInterface<ErrorBodyRow> {};
+
+TEST_P(ErrorBodyTest, TheFailureCarriesTheStartOfTheBody)
+{
+    const ErrorBodyRow& row = GetParam();
+    HttpsStandIn server;
+    server.Serve("/e", row.response);
+    HttpSettings settings = StandInSettings();
+    if (row.ceiling) settings.maxBodyBytes = row.ceiling;
+    HttpClient client(settings);
+    EventLog log;
+    log.Attach(client);
+    Bytes body = kUntouched;
+    std::optional<EHTTPError> error;
+
+    try {
+        if (row.post)
+            client.Post(Link(server.Origin() + "/e"), "application/json", kJson, body);
+        else
+            client.Get(Link(server.Origin() + "/e"), body);
+    } catch (const EHTTPError& e) {
+        error = e;
+    }
+
+    ASSERT_TRUE(error);
+    EXPECT_EQ(StringToUtf8(error->Message()), *row.error ? row.error : row.response.statusLine);
+    EXPECT_TRUE(error->Body() == row.response.body.substr(0, row.kept))
+        << "a body of " << error->Body().size() << " bytes";
+    EXPECT_EQ(body, kUntouched);
+    // The events of the whole body, as for any answer.
+    if (!*row.error) {
+        const std::int64_t size = static_cast<std::int64_t>(row.response.body.size());
+        const bool declared = row.response.framing == Framing::ContentLength;
+        ASSERT_FALSE(log.events.empty());
+        EXPECT_EQ(log.events.front(), std::make_pair('B', declared ? size : 0));
+        if (size > 0) {
+            EXPECT_EQ(log.events.back(), std::make_pair('W', size));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ErrorBodyTest,
+    ::testing::Values(
+        ErrorBodyRow{"bad_continuation_400_json",
+                     Answer("HTTP/1.1 400 Bad Request", kInvalidArgument,
+                            {{"Content-Type", "application/json; charset=UTF-8"}}),
+                     true, kInvalidArgument.size()},
+        ErrorBodyRow{"past_64_KiB_cut", Answer("HTTP/1.1 500 Internal Server Error", BinaryBody(100000)), false,
+                     64 * 1024},
+        ErrorBodyRow{"chunked_exactly_64_KiB_whole", Chunked(Answer("HTTP/1.1 503 Service Unavailable", BinaryBody(65536))),
+                     false, 65536},
+        ErrorBodyRow{"not_found_404_without_body", Answer("HTTP/1.1 404 Not Found"), false, 0},
+        ErrorBodyRow{"redirect_not_followed_keeps_its_body", Answer("HTTP/1.1 302 Found", "moved", {{"Location", "/x"}}),
+                     false, 5},
+        // What passes the ceiling is not held, and none of it is kept.
+        ErrorBodyRow{"past_the_ceiling_carries_nothing", Chunked(Answer("HTTP/1.1 400 Bad Request", BinaryBody(3000))),
+                     false, 0, "Response body too large to hold in memory", 2000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- redirects
 
 StandInResponse Redirect(int status, std::string location)
@@ -1090,6 +1176,8 @@ struct RedirectRow {
     int errorStatus = 0;
     /// The transfer events: those of /page alone when the request succeeds.
     const char* events = "B8 W8";
+    /// The failure's Body(): a redirect's is never kept.
+    const char* errorBody = "";
 };
 
 void PrintTo(const RedirectRow& r, std::ostream* os) { *os << r.name; }
@@ -1107,12 +1195,14 @@ TEST_P(RedirectTest, FollowsOnlyAllowedTargetsWithinTheLimit)
     server.ServePage("/page", "the page");
     HttpSettings settings = StandInSettings();
     settings.redirects.maxRedirects = row.maxRedirects;
+    settings.redirects.httpsOnly = true;
     std::vector<std::string> asked;
     settings.redirects.allow = [&](const RedirectTarget& target) {
         asked.push_back(StringToUtf8(target.link));
-        // Each target is asked about before it is requested.
+        // Each target is asked about before it is requested, and only an https one.
         EXPECT_EQ(server.RequestCount(), asked.size());
-        return target.scheme == "https" && target.host == "localhost";
+        EXPECT_EQ(target.scheme, "https");
+        return target.host == "localhost";
     };
     HttpClient client(std::move(settings));
     EventLog log;
@@ -1132,8 +1222,9 @@ TEST_P(RedirectTest, FollowsOnlyAllowedTargetsWithinTheLimit)
 
     if (*row.error) {
         ASSERT_TRUE(error);
-        EXPECT_EQ(StringToUtf8(error->Message()), row.error);
+        EXPECT_EQ(StringToUtf8(error->Message()), WithPort(row.error, server.Port()));
         EXPECT_EQ(error->Status(), row.errorStatus);
+        EXPECT_EQ(error->Body(), row.errorBody);
         EXPECT_EQ(body, kUntouched);
     } else {
         ASSERT_FALSE(error) << error->what();
@@ -1187,13 +1278,29 @@ INSTANTIATE_TEST_SUITE_P(
         RedirectRow{"another_host_refused", {{"/start", Redirect(302, "https://127.0.0.1:%PORT%/page")}}, 5, false,
                     {"GET /start"}, "redirected to a host that is not the service's: 127.0.0.1", 302, ""},
         RedirectRow{"plain_http_refused", {{"/start", Redirect(301, "http://localhost:%PORT%/page")}}, 5, false,
-                    {"GET /start"}, "redirected to a host that is not the service's: localhost", 301, ""},
+                    {"GET /start"}, "redirected to a link that is not HTTPS: http://localhost:%PORT%/page", 301, ""},
+        RedirectRow{"plain_http_elsewhere_refused_for_its_scheme",
+                    {{"/start", Redirect(307, "http://127.0.0.1:%PORT%/page")}}, 5, false, {"GET /start"},
+                    "redirected to a link that is not HTTPS: http://127.0.0.1:%PORT%/page", 307, ""},
+        RedirectRow{"location_with_an_escape", {{"/start", Redirect(302, "/pa\x1bge")}}, 5, false, {"GET /start"},
+                    "redirected to an invalid link: /pa\\x1bge", 302, ""},
+        RedirectRow{"location_with_an_escape_in_the_host",
+                    {{"/start", Redirect(301, "https://local\x1bhost:%PORT%/page")}}, 5, false, {"GET /start"},
+                    "redirected to an invalid link: https://local\\x1bhost:%PORT%/page", 301, ""},
+        // libcurl would percent-encode it into a link that opens.
+        RedirectRow{"location_with_a_c1_control", {{"/start", Redirect(302, "/page\xC2\x9B" "31m")}}, 5, false,
+                    {"GET /start"}, "redirected to an invalid link: /page\\u009b31m", 302, ""},
+        RedirectRow{"location_with_a_space", {{"/start", Redirect(302, "https://local host:%PORT%/page")}}, 5, false,
+                    {"GET /start"}, "redirected to an invalid link: https://local host:%PORT%/page", 302, ""},
         RedirectRow{"other_scheme_never_opened", {{"/start", Redirect(302, "ftp://localhost:%PORT%/page")}}, 5, false,
                     {"GET /start"}, "Only http and https links are opened", 0, ""},
+        RedirectRow{"other_scheme_told_before_what_else_is_wrong",
+                    {{"/start", Redirect(302, "ftp://local host:%PORT%/page")}}, 5, false, {"GET /start"},
+                    "Only http and https links are opened", 0, ""},
         RedirectRow{"without_location_fails_as_its_answer", {{"/start", Redirect(302, "")}}, 5, false, {"GET /start"},
-                    "HTTP/1.1 302 Found", 302, "B5 W5"},
+                    "HTTP/1.1 302 Found", 302, "B5 W5", "moved"},
         RedirectRow{"multiple_choices_300_not_followed", {{"/start", Redirect(300, "/page")}}, 5, false,
-                    {"GET /start"}, "HTTP/1.1 300 Multiple Choices", 300, "B5 W5"},
+                    {"GET /start"}, "HTTP/1.1 300 Multiple Choices", 300, "B5 W5", "moved"},
         RedirectRow{"post_after_302_becomes_get", {{"/start", Redirect(302, "/page")}}, 5, true,
                     {"POST /start", "GET /page"}},
         RedirectRow{"post_after_303_becomes_get", {{"/start", Redirect(303, "/page")}}, 5, true,
@@ -1228,6 +1335,152 @@ TEST_F(HttpClientTest, TheRequestsTimeLimitCoversItsRedirectsTogether)
     ASSERT_TRUE(error);
     EXPECT_EQ(body, kUntouched);
 }
+
+// ---------------------------------------------------------------- header lines of the client's own
+
+using HeaderLines = std::vector<std::pair<std::string, std::string>>;
+
+// Past a mebibyte, which libcurl would have wait for "100 Continue".
+const std::string kLargeBody = BinaryBody(2 << 20);
+
+const HeaderLines kBrowseLines = {
+    {"User-Agent", "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36"},
+    {"Accept-Language", "en-US,en;q=0.9"},
+    {"X-YouTube-Client-Name", "1"},
+    {"X-YouTube-Client-Version", "2.20240101.00.00"},
+    {"Origin", "https://www.youtube.com"},
+    {"X-Goog-Visitor-Id", "CgtBQnlVMnBiVFJPSSiA4aKzBg%3D%3D"},
+};
+
+struct HeaderRow {
+    const char* name;
+    HeaderLines headers;
+    bool post;
+    /// 0: the link asked for is /page; else /start, which answers with a
+    /// redirect of this status to /page.
+    int redirect;
+    /// The lines of each request head the stand-in receives, in order;
+    /// "%PORT%" is its port.
+    std::vector<std::vector<std::string>> heads;
+    /// Not empty: the request fails with these words before connecting.
+    const char* error = "";
+};
+
+void PrintTo(const HeaderRow& r, std::ostream* os) { *os << r.name; }
+
+// The lines of a head from its request line to its last header line.
+std::vector<std::string> Head(std::string requestLine, const HeaderLines& lines, bool post = false)
+{
+    std::vector<std::string> head = {std::move(requestLine), "Host: localhost:%PORT%"};
+    for (const auto& [name, value] : lines) head.push_back(name + ": " + value);
+    if (post) {
+        head.push_back("Content-Type: application/json");
+        head.push_back("Content-Length: " + std::to_string(kLargeBody.size()));
+    }
+    return head;
+}
+
+const HeaderLines kFixedLines = {{"Accept", "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"},
+                                 {"User-Agent", "Mozilla/3.0 (compatible; Indy Library)"}};
+
+class OwnHeaderLinesTest : public HttpClientTest, public ::testing::WithParamInterface<HeaderRow> {};
+
+TEST_P(OwnHeaderLinesTest, SendsExactlyTheGivenLines)
+{
+    const HeaderRow& row = GetParam();
+    HttpsStandIn server;
+    server.ServePage("/page", "the page");
+    if (row.redirect) server.Serve("/start", Redirect(row.redirect, "/page"));
+    HttpSettings settings = StandInSettings();
+    settings.headers = row.headers;
+    settings.redirects.maxRedirects = 1;
+    settings.redirects.allow = [](const RedirectTarget&) { return true; };
+    HttpClient client(std::move(settings));
+    const String link = Link(server.Origin() + (row.redirect ? "/start" : "/page"));
+    Bytes body = kUntouched;
+    std::optional<EHTTPError> error;
+
+    try {
+        if (row.post)
+            client.Post(link, "application/json", kLargeBody, body);
+        else
+            client.Get(link, body);
+    } catch (const EHTTPError& e) {
+        error = e;
+    }
+
+    if (*row.error) {
+        ASSERT_TRUE(error);
+        EXPECT_EQ(StringToUtf8(error->Message()), row.error);
+        EXPECT_EQ(error->Status(), 0);
+        EXPECT_EQ(body, kUntouched);
+        EXPECT_EQ(server.ConnectionCount(), 0u);
+        return;
+    }
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(AsString(body), "the page");
+    std::vector<std::vector<std::string>> expected = row.heads;
+    for (auto& head : expected) {
+        for (std::string& line : head) line = WithPort(line, server.Port());
+    }
+    EXPECT_EQ(server.RequestHeadLines(), expected);
+    const std::vector<std::string> bodies = server.RawBodies();
+    for (size_t i = 0; i < bodies.size() && i < expected.size(); ++i) {
+        const bool isPost = expected[i].front().compare(0, 5, "POST ") == 0;
+        EXPECT_TRUE(bodies[i] == (isPost ? kLargeBody : "")) << "request " << i << " has a body of " << bodies[i].size();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OwnHeaderLinesTest,
+    ::testing::Values(
+        HeaderRow{"none_given_get_has_the_fixed_form", {}, false, 0, {Head("GET /page HTTP/1.1", kFixedLines)}},
+        HeaderRow{"none_given_post_has_the_fixed_form", {}, true, 0, {Head("POST /page HTTP/1.1", kFixedLines, true)}},
+        // No Accept of libcurl's own slips in where the lines name none.
+        HeaderRow{"get_without_an_accept",
+                  {kBrowseLines[0], kBrowseLines[1]},
+                  false,
+                  0,
+                  {Head("GET /page HTTP/1.1", {kBrowseLines[0], kBrowseLines[1]})}},
+        HeaderRow{"get_in_the_order_given_twice_named_kept",
+                  {{"X-Twice", "2"}, {"Accept", "application/json"}, {"Accept-Language", "de"}, {"X-Twice", "1"}},
+                  false,
+                  0,
+                  {Head("GET /page HTTP/1.1",
+                        {{"X-Twice", "2"}, {"Accept", "application/json"}, {"Accept-Language", "de"}, {"X-Twice", "1"}})}},
+        HeaderRow{"empty_value_sent_as_the_name_alone",
+                  {{"X-Empty", ""}, {"Accept-Language", "en"}},
+                  false,
+                  0,
+                  {{"GET /page HTTP/1.1", "Host: localhost:%PORT%", "X-Empty:", "Accept-Language: en"}}},
+        HeaderRow{"post_type_and_length_after_the_lines", kBrowseLines, true, 0,
+                  {Head("POST /page HTTP/1.1", kBrowseLines, true)}},
+        HeaderRow{"redirect_307_keeps_the_lines_and_the_post",
+                  kBrowseLines,
+                  true,
+                  307,
+                  {Head("POST /start HTTP/1.1", kBrowseLines, true), Head("POST /page HTTP/1.1", kBrowseLines, true)}},
+        HeaderRow{"redirect_303_keeps_the_lines_of_the_get_it_becomes",
+                  kBrowseLines,
+                  true,
+                  303,
+                  {Head("POST /start HTTP/1.1", kBrowseLines, true), Head("GET /page HTTP/1.1", kBrowseLines)}},
+        HeaderRow{"name_not_a_token", {{"Accept-Language", "en"}, {"X Bad", "1"}}, false, 0, {},
+                  "Invalid request header name: \"X Bad\""},
+        HeaderRow{"name_with_an_escape_shown_escaped", {{"X-\x1b[31m", "1"}}, false, 0, {},
+                  "Invalid request header name: \"X-\\x1b[31m\""},
+        HeaderRow{"empty_name", {{"", "1"}}, false, 0, {}, "Invalid request header name: \"\""},
+        HeaderRow{"value_with_cr_lf", {{"User-Agent", "x"}, {"Accept-Language", "en\r\nX-Injected: 1"}}, true, 0, {},
+                  "Request header Accept-Language has a line break or another control character in its value"},
+        HeaderRow{"value_with_a_tab", {{"Origin", "https://www.youtube.com\t"}}, false, 0, {},
+                  "Request header Origin has a line break or another control character in its value"},
+        HeaderRow{"value_with_a_space_at_its_end", {{"Origin", "https://www.youtube.com "}}, false, 0, {},
+                  "Request header Origin has a space at the start or end of its value"},
+        HeaderRow{"names_the_type_a_post_sends_itself", {{"content-type", "application/json"}}, true, 0, {},
+                  "Request header content-type is one the client sends itself"},
+        HeaderRow{"names_the_host", {{"Host", "www.youtube.com"}}, false, 0, {},
+                  "Request header Host is one the client sends itself"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

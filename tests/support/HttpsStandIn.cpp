@@ -721,6 +721,19 @@ std::vector<std::string> HttpsStandIn::RawRequests() const
     return m_impl->requests;
 }
 
+std::vector<std::vector<std::string>> HttpsStandIn::RequestHeadLines() const
+{
+    std::vector<std::vector<std::string>> heads;
+    for (const std::string& raw : RawRequests()) {
+        std::vector<std::string> lines;
+        // Each head ends with the blank line, so every line before it ends with CR LF.
+        for (size_t at = 0, end; (end = raw.find("\r\n", at)) != std::string::npos && end != at; at = end + 2)
+            lines.push_back(raw.substr(at, end - at));
+        heads.push_back(std::move(lines));
+    }
+    return heads;
+}
+
 std::vector<std::string> HttpsStandIn::RawBodies() const
 {
     std::lock_guard lock(m_impl->mutex);

@@ -107,6 +107,11 @@ public:
     /// Raw bytes of each request head received (request line to the blank
     /// line, inclusive), in order of arrival.
     std::vector<std::string> RawRequests() const;
+    /// The lines of each request head, in the order of RawRequests: the
+    /// request line, then each header line, each as received without its
+    /// CR LF; the blank line that ends the head left out. A lone CR or LF
+    /// stays inside its line.
+    std::vector<std::vector<std::string>> RequestHeadLines() const;
     /// The body of each request, as received, in the order of RawRequests
     /// (empty for a request without one).
     std::vector<std::string> RawBodies() const;
