@@ -3,7 +3,7 @@
 // ytcfg.set block, then ytInitialData with 100 playlistVideoRenderers of about 6 KB each and
 // the continuation of the list. Floor: one memmem pass over the bytes for
 // "videoId":" that copies the 11 characters after each.
-#include "cli/Listing.h"
+#include "retrieval/ListingReader.h"
 
 #include <benchmark/benchmark.h>
 

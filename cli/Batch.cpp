@@ -8,21 +8,67 @@
 #include "LinkServices.h"
 #include "ListingRun.h"
 #include "Printer.h"
+#include "RunOutput.h"
 #include "SaveLedger.h"
 #include "SizeListing.h"
 
+#include "platform/Errors.h"
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <mutex>
 #include <thread>
 
 namespace quillane {
 
 namespace {
 
-using End = ListingTally::End;
+// One item to run, by its number in the run.
+struct Work {
+    std::size_t number = 0;
+    std::shared_ptr<const RunItem> item;
+};
+
+// The items made but not yet taken by a job: a listing is read only so far
+// ahead of its saves.
+class WorkQueue {
+public:
+    explicit WorkQueue(std::size_t room) : m_room(room) {}
+
+    void Push(Work work)
+    {
+        std::unique_lock lock(m_mutex);
+        m_taken.wait(lock, [this] { return m_queue.size() < m_room; });
+        m_queue.push_back(std::move(work));
+        m_added.notify_one();
+    }
+    /// The next item; nothing once the queue is closed and empty.
+    std::optional<Work> Take()
+    {
+        std::unique_lock lock(m_mutex);
+        m_added.wait(lock, [this] { return !m_queue.empty() || m_closed; });
+        if (m_queue.empty()) return std::nullopt;
+        Work work = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_taken.notify_one();
+        return work;
+    }
+    void Close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_added.notify_all();
+    }
+
+private:
+    const std::size_t m_room;
+    std::mutex m_mutex;
+    std::condition_variable m_added, m_taken;
+    std::deque<Work> m_queue;
+    bool m_closed = false;
+};
 
 // What the jobs of a run share.
 struct Run {
@@ -32,31 +78,38 @@ struct Run {
     Printer& printer;
     std::FILE* out;
     std::FILE* err;
-    // One job: its lines are printed as its link runs, but for a listed
-    // video's on a terminal, which take their place in front.
+    // One job: a link's lines are printed as it runs, but for a listed
+    // video's, which tell its result alone.
     bool oneJob;
-    // On a terminal, not with json, each video of a listing is told by its
-    // place, and each listing by its summary once its last video ended.
+    // On a terminal, not with json, each video of a listing is told by its place.
     bool tellPlaces;
 };
 
 // The report of `item`, the run's item `index`, run by `job`; `end` is set
-// to what became of it, for its listing's summary, when that is no save.
-LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& job, End& end)
+// to what became of it.
+LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& job, ItemEnd& end)
 {
     const std::string& link = item.link;
     const RunSettings& settings = run.settings;
     const bool json = settings.shape.json;
-    if (item.failure) return Failure(link, *item.failure);
+    if (item.kind == RunItem::Kind::ListingEnd || item.kind == RunItem::Kind::Notice) {
+        end = ItemEnd::Told;
+        return {};
+    }
+    const bool listed = item.kind == RunItem::Kind::Video;
     LinkPlan plan = PlanLink(link, settings, run.platform.ThumbnailHost(),
-                             item.listing ? item.listing->pictureKind : VideoKind::Video);
-    if (item.listing) {
+                             listed ? item.listing->pictureKind : VideoKind::Video);
+    if (item.failure)
+        return Failure(link, *item.failure, json ? LinkJson(plan, {}, false, {}, *item.failure, 0) + "\n" : "");
+    if (listed) {
         PlaceInListing(plan, *item.listing);
-        if (settings.listing.listVideos)
+        if (settings.listing.listVideos) {
+            end = ItemEnd::Told;
             return {ListedVideoText(*item.listing, plan, json, run.tellPlaces), std::string()};
+        }
         if (item.listing->unavailable) {
-            end = End::Unavailable;
-            return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
+            end = ItemEnd::Unavailable;
+            return {json ? LinkJson(plan, {}, true, {}, {}, 0, false, true) + "\n"
                          : "Unavailable: youtube " + *plan.id + " is not available\n",
                     std::string()};
         }
@@ -70,26 +123,53 @@ LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& j
     // Held to the end of the link's run: a later link of the video waits for it.
     DownloadArchive::Claim claim;
     if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id))) {
-        end = End::Skipped;
+        end = ItemEnd::Skipped;
         return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
                      : "Skipped: youtube " + *plan.id + " is in the archive\n",
                 std::string()};
     }
     LinkServices services(run.platform, run.ledger, job, index, link, settings.network, run.printer);
     if (!save) return ListSizes(plan, json, services);
-    const bool streamed = run.oneJob && !(run.tellPlaces && item.listing);
-    return SaveLink(plan, *save, settings.shape, services, streamed ? run.out : nullptr, run.err);
+    const bool streamed = run.oneJob && !listed;
+    return SaveLink(plan, *save, settings.shape, services, streamed ? run.out : nullptr, run.err, listed);
 }
 
-// On a terminal, a listed video's lines after its place ("[3/96] "), and
-// its listing's summary once its last video ended.
-void TellPlace(LinkReport& report, const ListingPlace& place, bool listVideos, ListingTally& tally,
-               std::size_t index, End end)
+// Makes the run's items in order, reading each listing as its videos run.
+void MakeItems(const std::vector<std::string>& links, const RunSettings& settings, const Run& run,
+               RunOutput& output, WorkQueue& queue)
 {
-    std::string prefix = "[";
-    prefix.append(std::to_string(place.index)).append("/").append(std::to_string(place.count));
-    report.out = EachLinePrefixed(report.out, prefix.append("] "));
-    if (!listVideos) report.out += tally.Ended(index, report.failed ? End::Failed : end);
+    const auto push = [&](RunItem item) {
+        auto shared = std::make_shared<const RunItem>(std::move(item));
+        const std::size_t number = output.Expect(shared);
+        queue.Push({number, std::move(shared)});
+    };
+    // The listings are read one after another, over one job's connections.
+    Job listingJob;
+    for (std::size_t source = 0; source < links.size(); ++source) {
+        const std::string& link = links[source];
+        const std::optional<ListingLink> listing = settings.network.exactLink ? std::nullopt : ListingOfLink(link);
+        if (!listing) {
+            // A channel's or a playlist's link that names no listing fails in
+            // its own words, never runs as a page.
+            RunItem item;
+            item.link = link;
+            item.source = source;
+            if (!settings.network.exactLink) item.failure = ListingRefusal(link);
+            push(std::move(item));
+            continue;
+        }
+        ListingFeed feed(link, source, settings, push, [&output, source](std::size_t part, std::size_t listed, bool channel) {
+            output.Reading(source, part, listed, channel);
+        });
+        ListingOutcome outcome;
+        try {
+            LinkServices services(run.platform, run.ledger, listingJob, source, link, settings.network, run.printer);
+            outcome = ReadListing(ListingSourceOf(*listing, settings.network.pageHost), services, feed);
+        } catch (const std::exception& e) {
+            outcome.failures.push_back(StringToUtf8(InnermostMessage(e)));
+        }
+        feed.Finish(std::move(outcome));
+    }
 }
 
 }  // namespace
@@ -101,47 +181,37 @@ int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& set
     // An interrupted run leaves no empty file of a claimed name behind.
     const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
     Printer printer(out, err);
-    // The listings are read first, one after another, over one job's
-    // connections; their videos then run as the links do.
-    Job listingJob;
-    std::deque<LinkServices> listingServices;
-    const std::vector<RunItem> items = RunItems(links, settings, [&](std::size_t source) -> LinkServices& {
-        return listingServices.emplace_back(platform, ledger, listingJob, source, links[source], settings.network,
-                                            printer);
-    });
-    const size_t jobs = std::min<size_t>(std::max(settings.shape.jobs, 1), std::max<size_t>(items.size(), 1));
-    std::atomic<size_t> next{0};
-    std::atomic<int> failures{0};
-
-    const Run run{settings, platform, ledger, printer, out, err, jobs == 1,
-                  settings.shape.outputTerminal && !settings.shape.json};
-    ListingTally tally(items);
+    const std::size_t jobs = static_cast<std::size_t>(std::max(settings.shape.jobs, 1));
+    const bool tellPlaces = settings.shape.outputTerminal && !settings.shape.json;
+    const Run run{settings, platform, ledger, printer, out, err, jobs == 1, tellPlaces};
+    RunOutput output(printer, tellPlaces, settings.shape.json, settings.listing.listVideos);
+    WorkQueue queue(std::max<std::size_t>(64, 4 * jobs));
 
     const auto work = [&] {
         Job job;
-        for (size_t index; (index = next++) < items.size();) {
+        while (std::optional<Work> next = queue.Take()) {
             LinkReport report;
-            End end = End::Saved;
+            ItemEnd end = ItemEnd::Saved;
             try {
-                report = RunOne(items[index], index, run, job, end);
+                report = RunOne(*next->item, next->number, run, job, end);
             } catch (const std::exception& e) {
-                report = Failure(items[index].link, e.what());
+                report = Failure(next->item->link, e.what());
             }
-            if (report.failed) ++failures;
-            if (const std::optional<ListingPlace>& place = items[index].listing; run.tellPlaces && place)
-                TellPlace(report, *place, settings.listing.listVideos, tally, index, end);
-            printer.Print(report.out, report.err);
+            output.Ended(next->number, std::move(report), end);
         }
     };
-
-    if (jobs == 1) {
-        work();
-    } else {
-        std::vector<std::thread> threads;
-        for (size_t i = 0; i < jobs; ++i) threads.emplace_back(work);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < jobs; ++i) threads.emplace_back(work);
+    try {
+        MakeItems(links, settings, run, output, queue);
+    } catch (...) {
+        queue.Close();
         for (std::thread& t : threads) t.join();
+        throw;
     }
-    return failures;
+    queue.Close();
+    for (std::thread& t : threads) t.join();
+    return output.Failures();
 }
 
 }  // namespace quillane

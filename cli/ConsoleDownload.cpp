@@ -33,7 +33,7 @@ public:
     }
     void ThumbnailLink(const String& link)
     {
-        if (m_style.stageLines) Line("Thumbnail Link: " + MessageText(StringToUtf8(link)));
+        if (m_style.linkLines) Line("Thumbnail Link: " + MessageText(StringToUtf8(link)));
     }
     const std::string& Held() const { return m_held; }
 

@@ -28,8 +28,10 @@ struct PictureToName {
 
 /// How the run is told.
 struct ConsoleStyle {
-    /// The status texts, and with --show-link "Thumbnail Link: ...", as lines.
+    /// The status texts as lines.
     bool stageLines = true;
+    /// With --show-link, "Thumbnail Link: ..." as a line.
+    bool linkLines = true;
     /// The transfer bar, drawn on the error output.
     bool progressBar = false;
 };

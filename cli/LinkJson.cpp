@@ -14,7 +14,7 @@ std::string PageTextJson(const std::optional<String>& text)
 }  // namespace
 
 std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
-                     const std::string& error, int retries, bool skipped)
+                     const std::string& error, int retries, bool skipped, bool unavailable)
 {
     JsonObject json;
     json.Add("link", plan.link).Add("id", plan.id).Add("page", plan.page);
@@ -24,7 +24,7 @@ std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
     json.Add("ok", ok).Add("file", o.file ? std::optional<std::string>(file) : std::nullopt);
     json.Raw("title", PageTextJson(o.title)).Raw("thumbnail_link", PageTextJson(o.thumbnailLink));
     json.Add("bytes", o.file ? std::optional<std::size_t>(o.bytes) : std::nullopt);
-    json.Add("skipped", skipped).Add("retries", retries);
+    json.Add("skipped", skipped).Add("unavailable", unavailable).Add("retries", retries);
     json.Add("error", ok ? std::nullopt : std::optional<std::string>(error));
     return json.Text();
 }

@@ -10,11 +10,12 @@
 namespace quillane {
 
 /// {"link":...,"id":...,"page":...,"playlist":...,"playlist_index":...,"size":...,"ok":...,"file":...,"title":...,"thumbnail_link":...,"bytes":...,
-/// "skipped":...,"retries":...,"error":...}: the playlist's title and the
+/// "skipped":...,"unavailable":...,"retries":...,"error":...}: the playlist's title and the
 /// video's index in it for a video a listing named, else null; the size by its --size name
 /// (SizeName) once a picture was tried; `file` (the full host path) and the
-/// bytes once the picture was saved; `error` unless ok.
+/// bytes once the picture was saved; `error` unless ok. `skipped`: the
+/// archive holds the video; `unavailable`: its listing says it is gone.
 std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
-                     const std::string& error, int retries, bool skipped = false);
+                     const std::string& error, int retries, bool skipped = false, bool unavailable = false);
 
 }  // namespace quillane

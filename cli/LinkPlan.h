@@ -20,9 +20,11 @@ struct ListingPlace {
     std::string title;
     /// The playlist's id, or the channel's ("UC...").
     std::string id;
-    /// 1-based, of `count`: the listing's size, every video counted.
+    /// 1-based, as the service numbers the listing's entries; of `count`,
+    /// the listing's size as it shows it, or as read whole, every entry
+    /// counted; nothing when the listing shows none and was not read whole.
     std::size_t index = 0;
-    std::size_t count = 0;
+    std::optional<std::size_t> count;
     /// The video's own title as the listing shows it, and its kind.
     std::string videoTitle;
     std::string kind = "video";

@@ -10,12 +10,14 @@
 namespace quillane {
 
 LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
-                    std::FILE* streamTo, std::FILE* err)
+                    std::FILE* streamTo, std::FILE* err, bool listed)
 {
     const TemplateNames* output = std::get_if<TemplateNames>(&save.naming);
     const ConsoleRun run =
         RunLink(plan, save, services, output ? TemplateNaming(plan, *output, services) : nullptr,
-                {.stageLines = !shape.json, .progressBar = streamTo && shape.progressBar}, streamTo, err);
+                {.stageLines = !shape.json && !listed,
+                 .linkLines = !shape.json,
+                 .progressBar = streamTo && shape.progressBar}, streamTo, err);
 
     const DownloadOutcome& outcome = run.outcome;
     std::string recordFailure;

@@ -15,8 +15,9 @@ namespace quillane {
 /// once it is saved. Reports the held status lines (none with `streamTo`,
 /// where they went as the run went), then the saved file's full path, or with
 /// json the link's object (LinkJson); a failed run, or a save the archive
-/// could not record, fails the link.
+/// could not record, fails the link. A video of a listing (`listed`) is told
+/// by its result alone: no status lines.
 LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
-                    std::FILE* streamTo, std::FILE* err);
+                    std::FILE* streamTo, std::FILE* err, bool listed = false);
 
 }  // namespace quillane

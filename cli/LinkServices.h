@@ -53,12 +53,15 @@ public:
     int Retries() const { return m_retries; }
 
     void Fetch(HttpClient& client, const String& url, Bytes& body) override;
-    /// A POST of `body`, tried again as Fetch tries a GET.
     void Post(HttpClient& client, const String& url, std::string_view contentType, std::string_view body,
-              Bytes& response);
+              Bytes& response) override;
     /// A client over the job's connections, its settings changed by `adjust` too.
     std::unique_ptr<HttpClient> Client(const std::function<void(HttpSettings&)>& adjust);
     std::unique_ptr<HttpClient> NewHttpClient() override { return Client(nullptr); }
+    std::unique_ptr<HttpClient> NewHttpClientWith(const std::function<void(HttpSettings&)>& adjust) override
+    {
+        return Client(adjust);
+    }
     std::unique_ptr<HttpClient> NewPictureClient() override;
     String UserName() override { return m_platform.UserName(); }
     bool FileExists(const String& path) override { return m_platform.FileExists(path); }

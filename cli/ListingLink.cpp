@@ -148,9 +148,7 @@ Reading ReadLink(std::string_view link)
 {
     const std::optional<LinkParts> parts = SplitLink(link);
     if (!parts) return {};
-    static constexpr std::array<std::string_view, 4> kHosts = {"youtube.com", "www.youtube.com", "m.youtube.com",
-                                                               "music.youtube.com"};
-    if (std::find(kHosts.begin(), kHosts.end(), parts->host) == kHosts.end()) return {};
+    if (!IsServiceHost(parts->host)) return {};
     if (parts->path == "/playlist" || parts->path == "/playlist/") return PlaylistOf(parts->query);
     return ChannelOf(parts->path);
 }

@@ -4,106 +4,96 @@
 #include "TerminalText.h"
 #include "VideoLink.h"
 
-#include "platform/Ascii.h"
-#include "platform/Errors.h"
-
-#include <array>
-#include <set>
-
 namespace quillane {
 
-namespace {
-
-bool IsServiceHost(std::string_view host)
+ListingSource ListingSourceOf(const ListingLink& listing, const std::string& pageHost)
 {
-    static constexpr std::array<std::string_view, 4> kHosts = {"youtube.com", "www.youtube.com", "m.youtube.com",
-                                                               "music.youtube.com"};
-    for (std::string_view h : kHosts)
-        if (EqualsNoCase(host, h)) return true;
-    return false;
+    ListingSource source;
+    source.pageHost = pageHost;
+    const std::vector<std::string> links = ListingPageLinks(pageHost, listing);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        source.pages.push_back({links[i], listing.playlistId.empty() ? listing.tabs[i] : std::string()});
+    source.name = listing.playlistId.empty() ? listing.channelPath.substr(1) : listing.playlistId;
+    source.tabNamed = listing.playlistId.empty() && listing.tabs.size() == 1;
+    return source;
 }
 
-std::string HostWithoutPort(const std::string& hostAndPort)
+ListingFeed::ListingFeed(std::string link, std::size_t source, const RunSettings& settings,
+                         std::function<void(RunItem)> push, ReadingReport reading)
+    : m_link(std::move(link)), m_source(source), m_settings(settings), m_push(std::move(push)),
+      m_reading(std::move(reading))
 {
-    return hostAndPort.substr(0, hostAndPort.find(':'));
+    const std::optional<PlaylistItems>& items = settings.listing.items;
+    if (items) m_last = items->Last();
+    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+    const TemplateNames* output = save ? std::get_if<TemplateNames>(&save->naming) : nullptr;
+    m_needsCount = (items && items->CountsFromEnd()) || (output && output->output.NamesPlaylistIndex());
 }
 
-std::string AsText(const Bytes& bytes)
+void ListingFeed::Heading(const ListingHeading& heading)
 {
-    return std::string(bytes.begin(), bytes.end());
+    m_heading = heading;
+    // The count the listing shows serves: nothing need be held back for it.
+    if (heading.shownCount) m_needsCount = false;
 }
 
-}  // namespace
-
-FetchedListing FetchListing(const ListingLink& listing, const std::string& pageHost, LinkServices& services)
+void ListingFeed::Push(const ListedEntry& entry, std::optional<std::size_t> count)
 {
-    const std::string pageHostName = HostWithoutPort(pageHost);
-    const std::unique_ptr<HttpClient> pageClient = services.Client([&pageHostName](HttpSettings& settings) {
-        settings.redirects.maxRedirects = kMaxListingRedirects;
-        settings.redirects.httpsOnly = true;
-        settings.redirects.allow = [pageHostName](const RedirectTarget& target) {
-            return IsServiceHost(target.host) || EqualsNoCase(target.host, pageHostName);
-        };
-    });
-    const std::unique_ptr<HttpClient> browseClient = services.Client(nullptr);
-    const String browse = Utf8ToString(ContinuationAddress(pageHost));
+    if (m_settings.listing.items && !m_settings.listing.items->Contains(entry.place, count.value_or(0))) return;
+    const ListedVideo& video = entry.video;
+    RunItem item;
+    item.kind = RunItem::Kind::Video;
+    item.link = WatchPageLink("www.youtube.com", video.id);
+    item.source = m_source;
+    item.listing = ListingPlace{m_heading.title,  m_heading.id,       entry.place,
+                                count,            video.title,        KindName(video.kind),
+                                video.unavailable, PictureKind(video.kind)};
+    m_push(std::move(item));
+}
 
-    FetchedListing fetched;
-    std::set<std::string> seen;
-    bool first = true;
-    for (const std::string& link : ListingPageLinks(pageHost, listing)) {
-        Bytes body;
-        services.Fetch(*pageClient, Utf8ToString(link), body);
-        ListingPage page = ReadListingPage(AsText(body));
-        if (first) {
-            fetched.title = page.title;
-            fetched.id = page.playlistId.empty() ? page.channelId : page.playlistId;
-            first = false;
-        }
-        ListingState state;
-        state.Take(std::move(page.first));
-        while (const std::optional<std::string> token = state.NextToken()) {
-            Bytes answer;
-            services.Post(*browseClient, browse, "application/json", ContinuationBody(page.client, *token), answer);
-            state.Take(ReadContinuationAnswer(AsText(answer)));
-        }
-        for (const ListedVideo& video : state.Videos())
-            if (seen.insert(video.id).second) fetched.videos.push_back(video);
+bool ListingFeed::Listed(std::vector<ListedEntry> entries)
+{
+    if (m_needsCount) {
+        m_held.insert(m_held.end(), std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end()));
+        return true;
     }
-    return fetched;
+    for (const ListedEntry& entry : entries) {
+        if (m_last && entry.place > *m_last) return false;
+        Push(entry, m_heading.shownCount);
+    }
+    return !(m_last && !entries.empty() && entries.back().place >= *m_last);
 }
 
-std::vector<RunItem> RunItems(const std::vector<std::string>& links, const RunSettings& settings,
-                              const std::function<LinkServices&(std::size_t source)>& services)
+void ListingFeed::Reading(std::size_t, std::size_t part, std::size_t listed)
 {
-    std::vector<RunItem> items;
-    for (std::size_t source = 0; source < links.size(); ++source) {
-        const std::string& link = links[source];
-        const std::optional<ListingLink> listing =
-            settings.network.exactLink ? std::nullopt : ListingOfLink(link);
-        if (!listing) {
-            // A channel's or a playlist's link that names no listing fails in its own words, never runs as a page.
-            std::optional<std::string> refusal = settings.network.exactLink ? std::nullopt : ListingRefusal(link);
-            items.push_back({link, std::nullopt, std::move(refusal), source});
-            continue;
-        }
-        FetchedListing fetched;
-        try {
-            fetched = FetchListing(*listing, settings.network.pageHost, services(source));
-        } catch (const std::exception& e) {
-            items.push_back({link, std::nullopt, StringToUtf8(InnermostMessage(e)), source});
-            continue;
-        }
-        const std::size_t count = fetched.videos.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (settings.listing.items && !settings.listing.items->Contains(i + 1, count)) continue;
-            const ListedVideo& video = fetched.videos[i];
-            ListingPlace place{fetched.title, fetched.id, i + 1, count, video.title, KindName(video.kind),
-                               video.unavailable, PictureKind(video.kind)};
-            items.push_back({WatchPageLink("www.youtube.com", video.id), std::move(place), std::nullopt, source});
-        }
-    }
-    return items;
+    if (m_reading) m_reading(part, listed, m_heading.channel);
+}
+
+void ListingFeed::Notice(const std::string& utf8)
+{
+    RunItem item;
+    item.kind = RunItem::Kind::Notice;
+    item.link = m_link;
+    item.source = m_source;
+    item.notice = utf8;
+    m_push(std::move(item));
+}
+
+void ListingFeed::Finish(ListingOutcome outcome)
+{
+    const std::optional<std::size_t> count = m_heading.shownCount ? m_heading.shownCount : outcome.entries;
+    for (const ListedEntry& entry : m_held)
+        if (!(m_last && entry.place > *m_last)) Push(entry, count);
+    m_held.clear();
+    RunItem end;
+    end.kind = RunItem::Kind::ListingEnd;
+    end.link = m_link;
+    end.source = m_source;
+    end.listing.emplace();
+    end.listing->title = m_heading.title;
+    end.listing->id = m_heading.id;
+    end.failures = std::move(outcome.failures);
+    m_push(std::move(end));
 }
 
 void PlaceInListing(LinkPlan& plan, const ListingPlace& place)
@@ -135,23 +125,17 @@ std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, boo
     return object.Text() + "\n";
 }
 
-ListingTally::ListingTally(const std::vector<RunItem>& items) : m_items(items)
+std::string ListingFailureJson(const RunItem& end)
 {
-    for (const RunItem& item : items)
-        if (item.listing) ++m_bySource[item.source].left;
-}
-
-std::string ListingTally::Ended(std::size_t index, End end)
-{
-    const RunItem& item = m_items[index];
-    if (!item.listing) return {};
-    std::lock_guard lock(m_mutex);
-    Counts& counts = m_bySource[item.source];
-    ++counts.ends[static_cast<int>(end)];
-    if (--counts.left > 0) return {};
-    return MessageText(item.listing->title) + ": " + std::to_string(counts.ends[0]) + " saved, " +
-           std::to_string(counts.ends[1]) + " skipped, " + std::to_string(counts.ends[2]) + " unavailable, " +
-           std::to_string(counts.ends[3]) + " failed\n";
+    std::string error;
+    for (const std::string& failure : end.failures) error += (error.empty() ? "" : "; ") + failure;
+    JsonObject object;
+    object.Add("link", end.link);
+    object.Add("playlist", end.listing ? std::optional<std::string>(end.listing->title) : std::nullopt);
+    object.Add("playlist_id", end.listing && !end.listing->id.empty() ? std::optional<std::string>(end.listing->id)
+                                                                       : std::nullopt);
+    object.Add("ok", false).Add("error", error);
+    return object.Text() + "\n";
 }
 
 std::string EachLinePrefixed(const std::string& text, const std::string& prefix)
@@ -188,10 +172,10 @@ std::string KindName(ListedKind kind)
     return "video";
 }
 
-std::string PaddedIndex(std::size_t index, std::size_t count)
+std::string PaddedIndex(std::size_t index, std::optional<std::size_t> count)
 {
     std::string text = std::to_string(index);
-    const std::size_t width = std::to_string(count).size();
+    const std::size_t width = count ? std::to_string(*count).size() : 0;
     if (text.size() < width) text.insert(0, width - text.size(), '0');
     return text;
 }

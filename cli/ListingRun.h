@@ -1,68 +1,84 @@
 #pragma once
-// The links of a run that name a listing, each made into the links of the
-// videos it lists.
+// The links of a run that name a listing, each made into the items of the
+// videos it lists as the listing is read (ListingStream.h).
 
 #include "LinkPlan.h"
-#include "LinkServices.h"
-#include "Listing.h"
 #include "ListingLink.h"
 #include "RunSettings.h"
 
 #include "platform/Text.h"
+#include "retrieval/ListingStream.h"
 
 #include <functional>
-#include <map>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillane {
 
-/// The most redirects the page of a listing follows ("/c/NAME" and
-/// "/user/NAME" answer with one to the channel).
-inline constexpr int kMaxListingRedirects = 5;
+/// What reading `listing` reads: its pages on `pageHost`, named in messages
+/// by the playlist's id or the channel's path ("@NAME", "channel/UC...").
+ListingSource ListingSourceOf(const ListingLink& listing, const std::string& pageHost);
 
-/// A listing as its pages tell it.
-struct FetchedListing {
-    /// The playlist's title or the channel's name (the first page's), UTF-8.
-    std::string title;
-    /// The playlist's id, or the channel's.
-    std::string id;
-    /// Every video, each once, in the listing's order: the tabs' in the
-    /// order the link names them.
-    std::vector<ListedVideo> videos;
-};
-
-/// Fetches each page of the listing (ListingPageLinks on `pageHost`) with
-/// `services`, following up to kMaxListingRedirects redirects, each only
-/// over HTTPS to the service's hosts (ListingOfLink's) or to the page host;
-/// then POSTs each continuation the part before named (ListingState) to
-/// ContinuationAddress. Throws what the requests and the reader throw: the
-/// alert's text of a listing the service will not show, "the listing has
-/// more than 1000 parts".
-FetchedListing FetchListing(const ListingLink& listing, const std::string& pageHost, LinkServices& services);
-
-/// One link of the run as it runs: a link as given, or one video of a listing.
+/// One item of a run, in the order the run tells them.
 struct RunItem {
+    enum class Kind {
+        /// A link as given; `failure` set when it cannot run at all.
+        Link,
+        /// One video of a listing, `link` its watch link.
+        Video,
+        /// The end of a listing: `failures` say why it is not whole.
+        ListingEnd,
+        /// Words about a listing that are no failure, on the error output.
+        Notice,
+    };
+    Kind kind = Kind::Link;
     std::string link;
-    std::optional<ListingPlace> listing;
-    /// The listing could not be read, or the link names none: the link
-    /// fails with this.
-    std::optional<std::string> failure;
     /// Which link of the run it came from.
     std::size_t source = 0;
+    std::optional<std::string> failure;
+    /// A Video's place; a ListingEnd's listing (its title and id, no index).
+    std::optional<ListingPlace> listing;
+    std::vector<std::string> failures;
+    std::string notice;
 };
 
-/// The items of `links`: each link as it is, unless it names a listing
-/// (and not NetworkSettings::exactLink): then its videos, those of
-/// ListingSettings::items alone, each as its watch link
-/// ("https://www.youtube.com/watch?v=ID"), or the link itself with the
-/// failure that stopped its listing; a channel's or a playlist's link that
-/// names none fails with ListingRefusal's words. Listings are fetched in
-/// order, one at a time, by `services`.
-std::vector<RunItem> RunItems(const std::vector<std::string>& links, const RunSettings& settings,
-                              const std::function<LinkServices&(std::size_t source)>& services);
+/// Told of a listing's reading, for a terminal's progress line.
+using ReadingReport = std::function<void(std::size_t part, std::size_t listed, bool channel)>;
+
+/// The items of listing `source` (the run's link `link`), handed to `push` as
+/// the listing is read: its videos of ListingSettings::items alone, each as
+/// its watch link ("https://www.youtube.com/watch?v=ID"), then its end. The
+/// count a video's place tells is the one the listing shows; where a choice
+/// or a name needs it and the listing shows none (a channel, an index from
+/// the end, %(playlist_index)s), the whole listing is read first and its
+/// count is its last place. Once every item chosen is listed, no more is read.
+class ListingFeed : public ListingObserver {
+public:
+    ListingFeed(std::string link, std::size_t source, const RunSettings& settings,
+                std::function<void(RunItem)> push, ReadingReport reading);
+
+    void Heading(const ListingHeading& heading) override;
+    bool Listed(std::vector<ListedEntry> entries) override;
+    void Reading(std::size_t page, std::size_t part, std::size_t listed) override;
+    void Notice(const std::string& utf8) override;
+    /// The reading ended so: what was held back runs, then the listing's end.
+    void Finish(ListingOutcome outcome);
+
+private:
+    void Push(const ListedEntry& entry, std::optional<std::size_t> count);
+
+    std::string m_link;
+    std::size_t m_source;
+    const RunSettings& m_settings;
+    std::function<void(RunItem)> m_push;
+    ReadingReport m_reading;
+    ListingHeading m_heading;
+    bool m_needsCount = false;
+    std::optional<std::size_t> m_last;
+    std::vector<ListedEntry> m_held;
+};
 
 /// The plan of a listed video: its place, and with sizes to try its title
 /// from the listing, so that no page is read.
@@ -74,29 +90,10 @@ void PlaceInListing(LinkPlan& plan, const ListingPlace& place);
 /// {"playlist":...,"playlist_id":...,"playlist_index":...,"id":...,"title":...,"kind":...,"unavailable":...}.
 std::string ListedVideoText(const ListingPlace& place, const LinkPlan& plan, bool json, bool placeShown = false);
 
-/// What became of the videos of the run's listings, for the summary a
-/// terminal is told. Safe to use from several jobs at once.
-class ListingTally {
-public:
-    enum class End { Saved, Skipped, Unavailable, Failed };
-
-    explicit ListingTally(const std::vector<RunItem>& items);
-
-    /// Counts the end of item `index`; once the last video of its listing
-    /// ended, returns the listing's summary line
-    /// "TITLE: N saved, N skipped, N unavailable, N failed", its title
-    /// escaped as messages are; else (and for a link of its own) nothing.
-    std::string Ended(std::size_t index, End end);
-
-private:
-    struct Counts {
-        std::size_t left = 0;
-        std::size_t ends[4] = {};
-    };
-    const std::vector<RunItem>& m_items;
-    std::mutex m_mutex;
-    std::map<std::size_t, Counts> m_bySource;
-};
+/// --json: the object of a listing that is not whole,
+/// {"link":...,"playlist":...,"playlist_id":...,"ok":false,"error":...},
+/// its reasons one after another, "; " between them.
+std::string ListingFailureJson(const RunItem& end);
 
 /// `text`'s lines, each with `prefix` in front.
 std::string EachLinePrefixed(const std::string& text, const std::string& prefix);
@@ -106,7 +103,8 @@ std::string KindName(ListedKind kind);
 /// The kind whose pictures the host keeps (ThumbnailSize.h).
 VideoKind PictureKind(ListedKind kind);
 
-/// %(playlist_index)s: `index` with zeros before it to the digits of `count`.
-std::string PaddedIndex(std::size_t index, std::size_t count);
+/// %(playlist_index)s: `index` with zeros before it to the digits of
+/// `count`; as it is when the count is not known.
+std::string PaddedIndex(std::size_t index, std::optional<std::size_t> count);
 
 }  // namespace quillane

@@ -44,6 +44,7 @@ public:
     const std::string& Text() const { return m_text; }
     bool NamesTitle() const { return Has(Field::Title); }
     bool NamesId() const { return Has(Field::Id); }
+    bool NamesPlaylistIndex() const { return Has(Field::PlaylistIndex); }
     /// Whether the path is absolute: it begins with "\" or "/", or a drive
     /// ("C:").
     bool Absolute() const { return m_absolute; }

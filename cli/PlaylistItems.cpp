@@ -1,5 +1,6 @@
 #include "PlaylistItems.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace quillane {
@@ -51,6 +52,24 @@ bool PlaylistItems::Contains(std::size_t index, std::size_t count) const
     for (const Range& range : m_ranges)
         if ((!range.start || place(*range.start) <= i) && (!range.end || i <= place(*range.end))) return true;
     return false;
+}
+
+bool PlaylistItems::CountsFromEnd() const
+{
+    return std::any_of(m_ranges.begin(), m_ranges.end(), [](const Range& range) {
+        return (range.start && *range.start < 0) || (range.end && *range.end < 0);
+    });
+}
+
+std::optional<std::size_t> PlaylistItems::Last() const
+{
+    if (CountsFromEnd()) return std::nullopt;
+    std::size_t last = 0;
+    for (const Range& range : m_ranges) {
+        if (!range.end) return std::nullopt;
+        last = std::max(last, static_cast<std::size_t>(*range.end));
+    }
+    return last;
 }
 
 }  // namespace quillane

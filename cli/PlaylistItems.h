@@ -21,6 +21,11 @@ public:
     /// Whether the video at `index` (1-based) of a listing of `count` videos
     /// is one of the items.
     bool Contains(std::size_t index, std::size_t count) const;
+    /// Some index counts from the end: the choice needs the listing's size.
+    bool CountsFromEnd() const;
+    /// The last index any item chooses, when none counts from the end and
+    /// every range ends; nothing otherwise.
+    std::optional<std::size_t> Last() const;
 
 private:
     struct Range {

@@ -87,10 +87,9 @@ std::optional<std::string> IdOfLink(std::string_view link, std::string_view* for
 
     if (host == "youtu.be") return path.size() > 1 ? IdAtPathEnd(path.substr(1)) : std::nullopt;
 
-    static constexpr std::array<std::string_view, 6> kHosts = {
-        "youtube.com",       "www.youtube.com",      "m.youtube.com",
-        "music.youtube.com", "youtube-nocookie.com", "www.youtube-nocookie.com"};
-    if (std::find(kHosts.begin(), kHosts.end(), host) == kHosts.end()) return std::nullopt;
+    // The embedding hosts show the service's own videos too.
+    if (!IsServiceHost(host) && host != "youtube-nocookie.com" && host != "www.youtube-nocookie.com")
+        return std::nullopt;
     if (path == "/watch" || path == "/watch/") return IdInQuery(query);
     static constexpr std::array<std::string_view, 4> kPathForms = {"/shorts/", "/live/", "/embed/", "/v/"};
     for (std::string_view form : kPathForms)
@@ -142,11 +141,6 @@ std::optional<std::string> PercentDecoded(std::string_view text)
         i += 2;
     }
     return decoded;
-}
-
-bool IsVideoId(std::string_view text)
-{
-    return text.size() == 11 && std::all_of(text.begin(), text.end(), IsIdCharacter);
 }
 
 std::optional<std::string> VideoIdOfLink(std::string_view link)

@@ -1,14 +1,14 @@
 #pragma once
 // The links the video service hands out, and the one page each of them means.
 
+#include "retrieval/VideoId.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillane {
 
-/// Exactly 11 characters, each of A-Z a-z 0-9 "-" "_".
-bool IsVideoId(std::string_view text);
 
 /// A link of the forms the service's links take, in parts: "http://",
 /// "https://" or no scheme, then the host, whose port, if any, is the

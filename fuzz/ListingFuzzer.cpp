@@ -1,14 +1,14 @@
 // The listing reader over arbitrary bytes (the first byte picks: 0 a page, 1
 // a continuation answer, 2 a token for the request body; the rest is the
 // input). Whatever the bytes, it fails only with the program's Exception;
-// every video id it hands out passes IsVideoId and comes once; the ids of the
-// listing and the client keep their characters; and a request body is one
+// every video id it hands out passes IsVideoId, numbered in order; the ids of
+// the listing, the client and the visitor keep their characters; and a request body is one
 // JSON object holding the token as given (for tokens in ASCII) beside the
 // fixed client fields.
 
 #include "FuzzSupport.h"
-#include "cli/Listing.h"
-#include "cli/VideoLink.h"
+#include "retrieval/ListingReader.h"
+#include "retrieval/VideoId.h"
 #include "platform/Errors.h"
 
 #include <nlohmann/json.hpp>
@@ -26,27 +26,17 @@ bool OnlyOf(std::string_view text, std::string_view extra)
     });
 }
 
+// Ids are video ids; entries are numbered in order from 1, never beyond
+// the part's count; a token is within its limit.
 void CheckPart(const quillane::ListingPart& part)
 {
-    std::set<std::string> ids;
+    std::size_t last = 0;
     for (const quillane::ListedVideo& video : part.videos) {
         FUZZ_CHECK(quillane::IsVideoId(video.id));
-        FUZZ_CHECK(ids.insert(video.id).second);
+        FUZZ_CHECK(video.entry > last && video.entry <= part.entries);
+        last = video.entry;
     }
-}
-
-void CheckState(const quillane::ListingPart& part)
-{
-    quillane::ListingState state(3);
-    try {
-        for (int i = 0; i < 4 && !state.Ended(); ++i) {
-            state.Take(part);
-            FUZZ_CHECK(!state.NextToken() || *state.NextToken() == part.continuation);
-        }
-    } catch (const quillane::Exception&) {
-    }
-    FUZZ_CHECK(state.Ended());
-    FUZZ_CHECK(state.Videos().size() == part.videos.size());
+    FUZZ_CHECK(part.continuation.size() <= quillane::kMaxTokenBytes);
 }
 
 }  // namespace
@@ -71,9 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     try {
         if (mode == 0) {
-            const quillane::ListingPage page = quillane::ReadListingPage(input);
+            const quillane::ListingPage page = quillane::ReadListingPage(std::string(input));
             CheckPart(page.first);
-            CheckState(page.first);
             FUZZ_CHECK(page.playlistId.empty() || (page.playlistId.size() >= 2 && page.playlistId.size() <= 64 &&
                                                    OnlyOf(page.playlistId, "-_")));
             FUZZ_CHECK(page.channelId.empty() || (page.channelId.size() == 24 && OnlyOf(page.channelId, "-_")));
@@ -82,10 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(page.client.name.size() <= 64 && OnlyOf(page.client.name, "._-"));
             FUZZ_CHECK(page.client.version.size() <= 64 && OnlyOf(page.client.version, "._-"));
             FUZZ_CHECK(page.client.name.empty() == page.client.version.empty());
+            FUZZ_CHECK(page.visitorData.size() <= 512 && OnlyOf(page.visitorData, "_-=%"));
         } else {
-            const quillane::ListingPart part = quillane::ReadContinuationAnswer(input);
+            const quillane::ListingPart part = quillane::ReadContinuationAnswer(std::string(input));
             CheckPart(part);
-            CheckState(part);
         }
     } catch (const quillane::Exception&) {
     }

@@ -38,6 +38,13 @@ public:
     /// front end may wait before it, or try it again after a failure that may
     /// pass (the same request, byte for byte); the default asks once.
     virtual void Fetch(HttpClient& client, const String& url, Bytes& body) { client.Get(url, body); }
+    /// Runs one POST of the command with `client`, as client.Post does, tried
+    /// as Fetch tries a GET; the default asks once.
+    virtual void Post(HttpClient& client, const String& url, std::string_view contentType, std::string_view body,
+                      Bytes& response)
+    {
+        client.Post(url, contentType, body, response);
+    }
     /// The current account's name; raises EOSError when the system refuses it.
     virtual String UserName() = 0;
     /// True only for an existing file, not a folder.

@@ -4,12 +4,13 @@
 //                              continuations.json, videos.json)
 // Prints one line per listing and each difference; exit status 1 when any.
 
-#include "cli/Listing.h"
+#include "retrieval/ListingReader.h"
 #include "platform/Errors.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <set>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -55,26 +56,36 @@ int Check(const std::filesystem::path& folder)
     bool beyond = false;
     std::size_t pages = 0;
     ListingPage page;
-    ListingState state;
+    // Each video once, in the listing's order, as a reader hands them out.
+    std::vector<ListedVideo> got;
+    std::set<std::string> seen, requested;
+    std::size_t notUnderstood = 0;
+    const auto take = [&](const ListingPart& part) {
+        notUnderstood += part.notUnderstood;
+        for (const ListedVideo& video : part.videos)
+            if (seen.insert(video.id).second) got.push_back(video);
+    };
     try {
         ++pages;
         page = ReadListingPage(ReadAll(folder / "page.html"));
-        state.Take(page.first);
-        while (auto token = state.NextToken()) {
-            if (!answers.contains(*token)) {
+        take(page.first);
+        for (std::string token = page.first.continuation; !token.empty() && requested.insert(token).second;) {
+            if (!answers.contains(token)) {
                 // The capture stops here; the listing itself goes on.
                 beyond = true;
                 break;
             }
             ++pages;
-            state.Take(ReadContinuationAnswer(answers[*token].dump()));
+            const ListingPart part = ReadContinuationAnswer(answers[token].dump());
+            take(part);
+            token = part.continuation;
         }
     } catch (const Exception& e) {
         alert = e.what();
     }
+    if (notUnderstood > 0) differ(std::to_string(notUnderstood) + " items not understood");
 
     const auto& want = expected["videos"];
-    const auto& got = state.Videos();
     std::size_t unavailable = 0, same = 0;
     for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         if (i >= want.size()) { differ("extra video " + got[i].id); continue; }

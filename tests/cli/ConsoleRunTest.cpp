@@ -197,7 +197,7 @@ TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
                            "\",\"page\":null,\"playlist\":null,\"playlist_index\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" +
                            JsonPath(FullHostPath(u"image1.jpg")) + "\",\"title\":null,\"thumbnail_link\":\"" + server.Origin() +
                            Vi("sddefault.jpg") + "\",\"bytes\":" + std::to_string(sdPicture.size()) +
-                           ",\"skipped\":false,\"retries\":0,\"error\":null}\n");
+                           ",\"skipped\":false,\"unavailable\":false,\"retries\":0,\"error\":null}\n");
 
     // A failure before the save: the size tried last, no file, the title read.
     SetSize(settings, "hq");
@@ -206,7 +206,7 @@ TEST_F(QuillaneGetInProcess, TheJsonObjectTellsThePlanAndWhatTheRunFound)
     EXPECT_EQ(outText, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId + "\",\"page\":\"https://" + Host() +
                            "/watch?v=" + kId + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"hq\",\"ok\":false,\"file\":null,\"title\":\"Sized\"," +
                            "\"thumbnail_link\":\"" + server.Origin() + Vi("hqdefault.jpg") +
-                           "\",\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}\n");
+                           "\",\"bytes\":null,\"skipped\":false,\"unavailable\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}\n");
 }
 
 TEST_F(QuillaneGetInProcess, TheArchiveSkipsAVideoItRecordedWithoutARequest)

@@ -505,7 +505,22 @@ TEST_F(ListingRuns, AnArchivedVideoIsSkippedBeforeAnyRequestOfItsOwn)
     EXPECT_NE(test::ReadWholeFile(InCurrentFolder("archive.txt")).find("youtube " + Id(10) + "\n"), std::string::npos);
 }
 
-TEST_F(ListingRuns, OnATerminalEachVideoIsToldByItsPlaceAndTheListingSummed)
+// What a terminal shows: each line as it stands once the status line drawn
+// over it (after a "\r") has been replaced.
+std::vector<std::string> ShownLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::string line = text.substr(at, end - at);
+        const std::size_t back = line.rfind('\r');
+        lines.push_back(back == std::string::npos ? line : line.substr(back + 1));
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(ListingRuns, OnATerminalEachVideoIsOneLineByItsPlaceUnderItsProgressAndTheListingSummed)
 {
     std::vector<FixtureVideo> videos = Videos(1, 4);
     videos[1].playable = false;
@@ -518,24 +533,22 @@ TEST_F(ListingRuns, OnATerminalEachVideoIsToldByItsPlaceAndTheListingSummed)
     Save().archive = &archive;
     settings.shape.outputTerminal = true;
     EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 1);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < outText.size();) {
-        const std::size_t end = outText.find('\n', at);
-        lines.push_back(outText.substr(at, end - at));
-        at = end + 1;
-    }
-    ASSERT_GE(lines.size(), 4u) << outText;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("[", 0), 0u) << lines[i];
-    EXPECT_EQ(lines.front(), "[1/4] Currently: Attempting to acess link");
-    EXPECT_NE(outText.find("[2/4] Unavailable: youtube " + Id(2) + " is not available\n"), std::string::npos);
-    EXPECT_NE(outText.find("[3/4] Skipped: youtube " + Id(3) + " is in the archive\n"), std::string::npos);
-    EXPECT_NE(outText.find("[4/4] Currently: Stopped due to error\n"), std::string::npos);
-    EXPECT_EQ(lines.back(), "Four: 1 saved, 1 skipped, 1 unavailable, 1 failed");
+    // The listing shows no count: the places are of "?".
+    EXPECT_EQ(ShownLines(outText),
+              (std::vector<std::string>{"[1/?] " + InCurrentFolder("image1.jpg"),
+                                        "[2/?] Unavailable: youtube " + Id(2) + " is not available",
+                                        "[3/?] Skipped: youtube " + Id(3) + " is in the archive",
+                                        "Four: 1 saved, 1 skipped, 1 unavailable, 1 failed"}))
+        << outText;
+    EXPECT_NE(outText.find("\n[1/?] 1 saved, 0 failed\r"), std::string::npos) << outText;
+    EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/watch?v=" + Id(4) + ": HTTP/1.1 404 Not Found\n");
 
     settings.listing.listVideos = true;
     ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 0) << errText;
-    EXPECT_EQ(outText, "[1/4] " + Id(1) + " video Title 1\n[2/4] " + Id(2) + " video Title 2\n[3/4] " + Id(3) +
-                           " video Title 3\n[4/4] " + Id(4) + " video Title 4\n");
+    EXPECT_EQ(ShownLines(outText),
+              (std::vector<std::string>{"[1/?] " + Id(1) + " video Title 1", "[2/?] " + Id(2) + " video Title 2",
+                                        "[3/?] " + Id(3) + " video Title 3", "[4/?] " + Id(4) + " video Title 4"}))
+        << outText;
 }
 
 TEST_F(ListingRuns, ExactLinkReadsNoListing)

@@ -304,10 +304,10 @@ TEST_F(QuillaneGetBatch, JsonGivesOneObjectPerLink)
     for (char c : Printed("image1.jpg")) file += c == '\\' ? std::string("\\\\") : std::string(1, c);
     EXPECT_EQ(r.out, "{\"link\":\"" + LinkOf("a") + "\",\"id\":null,\"page\":\"" + LinkOf("a") + "\",\"playlist\":null,\"playlist_index\":null,\"size\":\"og\",\"ok\":true,\"file\":\"" + file +
                          "\",\"title\":\"C:\\\\dir\\t\\u0001 It\xE2\x80\x99s\",\"thumbnail_link\":\"" + thumbnail +
-                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol +
+                         "\",\"bytes\":" + std::to_string(pictures["a"].size()) + ",\"skipped\":false,\"unavailable\":false,\"retries\":0,\"error\":null}" + kEol +
                          "{\"link\":\"" + LinkOf("gone") + "\",\"id\":null,\"page\":\"" + LinkOf("gone") +
                          "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"ok\":false,\"file\":null,\"title\":null,"
-                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
+                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":false,\"unavailable\":false,\"retries\":0,\"error\":\"HTTP/1.1 404 Not Found\"}" + kEol);
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("gone") + ": HTTP/1.1 404 Not Found" + kEol);
 }
 
@@ -413,7 +413,7 @@ TEST_F(QuillaneGetSizes, BestTakesTheFirstSizeAnsweredWith2xxAndNoPage)
     EXPECT_EQ(r.out, "{\"link\":\"" + std::string(kId) + "\",\"id\":\"" + kId +
                          "\",\"page\":null,\"playlist\":null,\"playlist_index\":null,\"size\":\"sd\",\"ok\":true,\"file\":\"" + JsonPath(Printed("image1.jpg")) +
                          "\",\"title\":null,\"thumbnail_link\":\"" + Picture("/vi/" + std::string(kId) + "/sddefault.jpg") +
-                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"retries\":0,\"error\":null}" + kEol);
+                         "\",\"bytes\":" + std::to_string(sd.size()) + ",\"skipped\":false,\"unavailable\":false,\"retries\":0,\"error\":null}" + kEol);
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), sd);
     EXPECT_EQ(PageRequests(), 0u);
     EXPECT_EQ(server.RequestCount(), 3u);  // maxres, hq720, then sd
@@ -1124,7 +1124,7 @@ TEST_F(QuillaneGetBatch, BusyAnswersAreTriedAgainAsRetryAfterSays)
     RunResult r = RunQuillaneGet(folder.Path(), Args({"--json", LinkOf("busy")}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "quillane-get: " + LinkOf("busy") + ": retry 1 of 3 in 0 s: HTTP/1.1 503 Service Unavailable" + kEol);
-    EXPECT_NE(r.out.find(",\"skipped\":false,\"retries\":1,\"error\":null}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\"skipped\":false,\"unavailable\":false,\"retries\":1,\"error\":null}"), std::string::npos) << r.out;
     EXPECT_EQ(test::ReadWholeFile(folder / "image1.jpg"), picture);
 
     // Busy for longer than the retries last: the last answer is the failure.
@@ -1163,7 +1163,7 @@ TEST_F(QuillaneGetBatch, ArchiveSkipsWhatWasSavedAndRecordsWhatIsSaved)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"link\":\"https://youtu.be/dQw4w9WgXcQ\",\"id\":\"dQw4w9WgXcQ\",\"page\":\"" +
                          LinkOf("dQw4w9WgXcQ") + "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"ok\":true,\"file\":null,\"title\":null,"
-                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":true,\"retries\":0,\"error\":null}"),
+                         "\"thumbnail_link\":null,\"bytes\":null,\"skipped\":true,\"unavailable\":false,\"retries\":0,\"error\":null}"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(Entries().size(), 4u);  // the archive and three pictures

@@ -1,9 +1,10 @@
-#include "cli/Listing.h"
+#include "retrieval/ListingReader.h"
 
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,24 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
                      {"aqz-KE-bpKQ", "Reel", ListedKind::Short, false}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadListingPage, KeepsDocumentOrderAndEachVideoOnceAtItsFirstPlace)
+// Every entry takes its place, as the service numbers them: a repeat and one
+// without a video id too; a lockup of another thing is no entry.
+TEST(ReadListingPage, KeepsDocumentOrderAndNumbersEveryEntry)
 {
     const ListingPage page = ReadListingPage(Page(GridData(
         LockupVideo("aaaaaaaaaaa", "first") + "," + LockupVideo("bbbbbbbbbbb", "second") + "," +
-        LockupVideo("aaaaaaaaaaa", "first again") + "," +
+        LockupVideo("aaaaaaaaaaa", "first again") + "," + LockupVideo("../../x/y.j", "a path") + "," +
+        LockupVideo("aaaaaaaaaaaa", "twelve") + "," + LockupVideo("aaaaaaaaaa\\n", "a line end") + "," +
+        R"({"richItemRenderer":{"content":{"lockupViewModel":{"contentId":"PLoumn5BIsU","contentType":"LOCKUP_CONTENT_TYPE_PLAYLIST"}}}},)" +
         R"({"richItemRenderer":{"content":{"shortsLockupViewModel":{"onTap":{"innertubeCommand":{"reelWatchEndpoint":{"videoId":"ccccccccccc"}}},"overlayMetadata":{"primaryText":{"content":"third"}}}}}})")));
-    EXPECT_EQ(Ids(page.first.videos), (std::vector<std::string>{"aaaaaaaaaaa", "bbbbbbbbbbb", "ccccccccccc"}));
-    EXPECT_EQ(page.first.videos[0].title, "first");
+    EXPECT_EQ(Ids(page.first.videos), (std::vector<std::string>{"aaaaaaaaaaa", "bbbbbbbbbbb", "aaaaaaaaaaa", "ccccccccccc"}));
+    std::vector<std::size_t> entries;
+    for (const ListedVideo& video : page.first.videos) entries.push_back(video.entry);
+    EXPECT_EQ(entries, (std::vector<std::size_t>{1, 2, 3, 7}));
+    EXPECT_EQ(page.first.entries, 7u);
+    EXPECT_EQ(page.first.notUnderstood, 0u);
+    EXPECT_EQ(page.first.videos[2].title, "first again");
 }
 
-TEST(ReadListingPage, LeavesOutItemsWhoseIdIsNoVideoIdAndLockupsOfOtherThings)
+// Two lists in one object come in the order the text has them, not by their names.
+TEST(ReadListingPage, ReadsSiblingListsInTheTextsOrder)
 {
-    const ListingPage page = ReadListingPage(Page(GridData(
-        LockupVideo("../../x/y.j", "a path") + "," + LockupVideo("aaaaaaaaaaaa", "twelve") + "," +
-        LockupVideo("aaaaaaaaaa\\n", "a line end") + "," +
-        R"({"richItemRenderer":{"content":{"lockupViewModel":{"contentId":"PLoumn5BIsU","contentType":"LOCKUP_CONTENT_TYPE_PLAYLIST"}}}},)" +
-        LockupVideo("ddddddddddd", "kept"))));
-    EXPECT_EQ(Ids(page.first.videos), std::vector<std::string>{"ddddddddddd"});
+    const std::string data =
+        R"({"contents":{"sectionListRenderer":{"zeta":{"itemSectionRenderer":{"contents":[)" +
+        LockupVideo("zzzzzzzzzzz", "z") + R"(]}},"alpha":{"itemSectionRenderer":{"contents":[)" +
+        LockupVideo("aaaaaaaaaaa", "a") + "]}}}}}";
+    EXPECT_EQ(Ids(ReadListingPage(Page(data)).first.videos), (std::vector<std::string>{"zzzzzzzzzzz", "aaaaaaaaaaa"}));
 }
 
 TEST(ReadListingPage, FindsTheDataInEitherFormAndPassesOtherMentionsOfItsName)
@@ -310,15 +320,50 @@ TEST(ReadContinuationAnswer, ReadsTheItemsOfAnAppendOrAReload)
                                      Continuation("ONLY") + "]}}]}")
                   .continuation,
               "ONLY");
-    EXPECT_TRUE(ReadContinuationAnswer(R"({"responseContext":{}})").videos.empty());
 }
 
-TEST(ReadContinuationAnswer, RefusesAnAnswerThatIsNoJsonObject)
+// What is no answer of the service fails its part, in words that say what
+// came instead.
+struct AnswerCase {
+    const char* name;
+    std::string answer;
+    std::string error;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class AnswerErrorTable : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerErrorTable, SaysWhatCameInstead)
 {
-    for (const char* answer : {"", "[1,2]", "{\"a\":", "<html>rate limited</html>", "{} trailing"}) {
-        EXPECT_THROW(ReadContinuationAnswer(answer), Exception) << answer;
+    try {
+        ReadContinuationAnswer(GetParam().answer);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.what(), GetParam().error);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerErrorTable,
+    ::testing::Values(
+        AnswerCase{"Empty", "", "the answer is empty"}, AnswerCase{"Spaces", " \r\n", "the answer is empty"},
+        AnswerCase{"Array", "[1,2]", "the answer is no JSON"},
+        AnswerCase{"CutShort", "{\"a\":", "the answer is no JSON"},
+        AnswerCase{"Html", "<html>rate limited</html>", "the answer is no JSON"},
+        AnswerCase{"Trailing", "{} trailing", "the answer is no JSON"},
+        AnswerCase{"EmptyObject", "{}", "the answer holds no list of items"},
+        AnswerCase{"OnlyContext", R"({"responseContext":{}})", "the answer holds no list of items"},
+        AnswerCase{"ErrorObject",
+                   R"({"error":{"code":400,"message":"Request contains an invalid argument.","status":"INVALID_ARGUMENT"}})",
+                   "the answer is an error: Request contains an invalid argument."},
+        AnswerCase{"EmptyList", R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[]}}]})",
+                   "the answer lists nothing"},
+        AnswerCase{"TokenTooLong",
+                   R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[)" +
+                       Continuation(std::string(16 * 1024 + 1, 'T')) + "]}}]}",
+                   "its continuation token is longer than 16 KiB"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ContinuationBody, IsTheRequestWithEveryValueAJsonString)
 {
@@ -335,75 +380,194 @@ TEST(ContinuationAddress, IsTheBrowseEndpointOfThePageHost)
     EXPECT_EQ(ContinuationAddress("localhost:8443"), "https://localhost:8443/youtubei/v1/browse?prettyPrint=false");
 }
 
-ListingPart Part(std::vector<std::string> ids, std::string token)
+// ---- the forms of June 2026 ----
+
+// A playlist's item as the service has sent them since June 2026: a lockup
+// standing in the itemSectionRenderer's contents.
+std::string PlaylistLockup(const std::string& id, const std::string& title, const std::string& type = "VIDEO",
+                           const std::string& sources = R"([{"url":"https://i.ytimg.com/vi/x/hqdefault.jpg","width":168,"height":94}])")
 {
-    ListingPart part;
-    for (std::string& id : ids) part.videos.push_back({std::move(id), "t", ListedKind::Video, false});
-    part.continuation = std::move(token);
-    return part;
+    return R"({"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":)" + sources +
+           R"(}}},"metadata":{"lockupMetadataViewModel":{"title":{"content":")" + title + R"("}}},"contentId":")" + id +
+           R"(","contentType":"LOCKUP_CONTENT_TYPE_)" + type + R"("}})";
 }
 
-TEST(ListingState, HandsOutEachTokenAndEndsWhenAPartNamesNone)
+std::string ContinuationViewModel(const std::string& token)
 {
-    ListingState state;
-    EXPECT_EQ(state.NextToken(), std::nullopt);
-    EXPECT_EQ(Ids(state.Take(Part({"aaaaaaaaaaa", "bbbbbbbbbbb"}, "T1"))),
-              (std::vector<std::string>{"aaaaaaaaaaa", "bbbbbbbbbbb"}));
-    EXPECT_EQ(state.NextToken(), "T1");
-    EXPECT_EQ(Ids(state.Take(Part({"bbbbbbbbbbb", "ccccccccccc"}, "T2"))), std::vector<std::string>{"ccccccccccc"});
-    EXPECT_EQ(state.NextToken(), "T2");
-    state.Take(Part({"ddddddddddd"}, ""));
-    EXPECT_TRUE(state.Ended());
-    EXPECT_EQ(state.NextToken(), std::nullopt);
-    EXPECT_EQ(state.Parts(), 3u);
-    EXPECT_EQ(Ids(state.Videos()), (std::vector<std::string>{"aaaaaaaaaaa", "bbbbbbbbbbb", "ccccccccccc", "ddddddddddd"}));
-    EXPECT_THROW(state.Take(Part({"eeeeeeeeeee"}, "T3")), Exception);
+    return R"({"continuationItemViewModel":{"continuationCommand":{"innertubeCommand":{"commandMetadata":{"webCommandMetadata":{"sendPost":true,"apiUrl":"/youtubei/v1/browse"}},"continuationCommand":{"token":")" +
+           token + R"(","request":"CONTINUATION_REQUEST_TYPE_BROWSE"}}}}})";
 }
 
-TEST(ListingState, EndsOnATokenAlreadyRequested)
+// The data of a playlist page in the June 2026 form, its list holding `items`.
+std::string SectionData(const std::string& items, const std::string& around = "")
 {
-    ListingState state;
-    state.Take(Part({"aaaaaaaaaaa"}, "T1"));
-    state.Take(Part({"bbbbbbbbbbb"}, "T2"));
-    state.Take(Part({"ccccccccccc"}, "T1"));
-    EXPECT_TRUE(state.Ended());
-    EXPECT_EQ(state.Videos().size(), 3u);
+    return R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"selected":true,"content":{"sectionListRenderer":{"contents":[{"itemSectionRenderer":{"contents":[)" +
+           items + R"(]}}]}}}}]}})" + around + "}";
 }
 
-TEST(ListingState, EndsOnAPartWithNoNewVideoButNotOnAnEmptyFirstPart)
+TEST(ReadListingPage, ReadsTheJune2026PlaylistFormAndItsContinuation)
 {
-    ListingState state;
-    state.Take(Part({}, "T1"));
-    EXPECT_EQ(state.NextToken(), "T1");
-    state.Take(Part({"aaaaaaaaaaa"}, "T2"));
-    EXPECT_EQ(state.NextToken(), "T2");
-    state.Take(Part({"aaaaaaaaaaa"}, "T3"));
-    EXPECT_TRUE(state.Ended());
+    const ListingPage page = ReadListingPage(Page(SectionData(
+        PlaylistLockup("u2ah9tWTkmk", "Ordinary") + "," + PlaylistLockup("BD-LB23rRBE", "Open \\u00e9") + "," +
+        ContinuationViewModel("NEXT%3D%3DM6"))));
+    EXPECT_EQ(Ids(page.first.videos), (std::vector<std::string>{"u2ah9tWTkmk", "BD-LB23rRBE"}));
+    EXPECT_EQ(page.first.videos[1].title, "Open \xc3\xa9");
+    EXPECT_EQ(page.first.continuation, "NEXT%3D%3DM6");
+    EXPECT_EQ(page.first.notUnderstood, 0u);
+
+    const ListingPart part = ReadContinuationAnswer(
+        R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[)" +
+        PlaylistLockup("aaaaaaaaaaa", "more") + "," + ContinuationViewModel("LAST") + "]}}]}");
+    EXPECT_EQ(Ids(part.videos), std::vector<std::string>{"aaaaaaaaaaa"});
+    EXPECT_EQ(part.continuation, "LAST");
 }
 
-TEST(ListingState, SaysSoWhenTheListingHasMorePartsThanItsLimit)
-{
-    const auto id = [](int n) {
-        std::string text = std::to_string(n);
-        return std::string(11 - text.size(), 'v') + text;
-    };
-    ListingState state;
-    for (int n = 1; n < 1000; ++n) state.Take(Part({id(n)}, "T" + std::to_string(n)));
-    EXPECT_EQ(state.NextToken(), "T999");
-    try {
-        state.Take(Part({id(1000)}, "T1000"));
-        ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_STREQ(e.what(), "the listing has more than 1000 parts");
-    }
-    EXPECT_TRUE(state.Ended());
-    EXPECT_EQ(state.Videos().size(), 1000u);
+// Each item a list may hold: a video, passed on purpose, or not understood.
+struct ItemCase {
+    const char* name;
+    std::string item;
+    std::size_t videos;
+    std::size_t notUnderstood;
+    bool unavailable = false;
+};
 
-    // The 1000th part ending the listing is no error.
-    ListingState exact(3);
-    exact.Take(Part({id(1)}, "T1"));
-    exact.Take(Part({id(2)}, "T2"));
-    EXPECT_NO_THROW(exact.Take(Part({id(3)}, "")));
+void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.name; }
+
+class ItemTable : public ::testing::TestWithParam<ItemCase> {};
+
+TEST_P(ItemTable, IsAVideoPassedOrCounted)
+{
+    // The item between two videos: the list is one whatever the item is.
+    const ListingPage page = ReadListingPage(Page(SectionData(
+        PlaylistLockup("aaaaaaaaaaa", "before") + "," + GetParam().item + "," + PlaylistLockup("bbbbbbbbbbb", "after"))));
+    EXPECT_EQ(page.first.videos.size(), GetParam().videos + 2);
+    EXPECT_EQ(page.first.notUnderstood, GetParam().notUnderstood);
+    if (GetParam().videos == 1) EXPECT_EQ(page.first.videos[1].unavailable, GetParam().unavailable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ItemTable,
+    ::testing::Values(
+        ItemCase{"Video", PlaylistLockup("ccccccccccc", "v"), 1, 0},
+        ItemCase{"PrivateVideo", PlaylistLockup("ccccccccccc", "[Private video]"), 1, 0, true},
+        ItemCase{"DeletedVideo", PlaylistLockup("ccccccccccc", "[Deleted video]", "VIDEO", "[]"), 1, 0, true},
+        ItemCase{"Movie", PlaylistLockup("ccccccccccc", "A film", "MOVIE"), 1, 0},
+        ItemCase{"Station", PlaylistLockup("ccccccccccc", "24/7 radio", "STATION"), 1, 0},
+        ItemCase{"MovieWithoutPicture", PlaylistLockup("ccccccccccc", "A film", "MOVIE", "[]"), 0, 1},
+        ItemCase{"MovieWithoutVideoId", PlaylistLockup("FILM-1", "A film", "MOVIE"), 0, 1},
+        ItemCase{"UnknownLockupType", PlaylistLockup("ccccccccccc", "?", "HOLOGRAM"), 0, 1},
+        ItemCase{"PlaylistLockup", PlaylistLockup("PLx", "a playlist", "PLAYLIST"), 0, 0},
+        ItemCase{"PodcastLockup", PlaylistLockup("PLx", "a podcast", "PODCAST"), 0, 0},
+        ItemCase{"ChannelLockup", PlaylistLockup("UCx", "a channel", "CHANNEL"), 0, 0},
+        ItemCase{"Message", R"({"messageRenderer":{"text":{"simpleText":"Some videos are hidden"}}})", 0, 0},
+        ItemCase{"UnknownRenderer", R"({"videoCardViewModel":{"videoId":"ccccccccccc"}})", 0, 1},
+        ItemCase{"UnknownInsideGridItem", R"({"richItemRenderer":{"content":{"videoCardViewModel":{"id":"c"}}}})", 0, 1},
+        ItemCase{"NoObject", R"("ccccccccccc")", 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadListingPage, CountsAListOfItemsInNoKnownForm)
+{
+    const std::string unknown = R"({"videoCardViewModel":{"videoId":"ccccccccccc","title":"x"}})";
+    const ListingPage page = ReadListingPage(Page(SectionData(unknown + "," + unknown + "," + unknown)));
+    EXPECT_TRUE(page.first.videos.empty());
+    EXPECT_EQ(page.first.notUnderstood, 3u);
+}
+
+// Half an emoji: a lone surrogate escape reads as U+FFFD, and the rest as written.
+TEST(ReadListingPage, ReadsALoneSurrogateAsTheReplacementCharacter)
+{
+    const ListingPage page = ReadListingPage(Page(SectionData(
+        PlaylistLockup("aaaaaaaaaaa", "cut \\ud83d") + "," + PlaylistLockup("bbbbbbbbbbb", "\\ude00 low") + "," +
+        PlaylistLockup("ccccccccccc", "whole \\ud83d\\ude00") + "," + PlaylistLockup("ddddddddddd", "two \\ud83d\\ud83d!") +
+        "," + PlaylistLockup("eeeeeeeeeee", "not one \\\\ud83d"))));
+    ASSERT_EQ(page.first.videos.size(), 5u);
+    EXPECT_EQ(page.first.videos[0].title, "cut \xef\xbf\xbd");
+    EXPECT_EQ(page.first.videos[1].title, "\xef\xbf\xbd low");
+    EXPECT_EQ(page.first.videos[2].title, "whole \xf0\x9f\x98\x80");
+    EXPECT_EQ(page.first.videos[3].title, "two \xef\xbf\xbd\xef\xbf\xbd!");
+    EXPECT_EQ(page.first.videos[4].title, "not one \\ud83d");
+    EXPECT_EQ(ReadContinuationAnswer(R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[)" +
+                                     PlaylistLockup("aaaaaaaaaaa", "\\udbff") + "]}}]}")
+                  .videos[0]
+                  .title,
+              "\xef\xbf\xbd");
+}
+
+// How many videos a playlist says it holds, in the header's forms of either
+// year; a channel's header counts all its videos, so says none.
+struct CountCase {
+    const char* name;
+    std::string around;
+    std::optional<std::size_t> count;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
+class ShownCountTable : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(ShownCountTable, IsReadFromTheHeaderOrSidebar)
+{
+    EXPECT_EQ(ReadListingPage(Page(SectionData(PlaylistLockup("aaaaaaaaaaa", "x"), GetParam().around))).shownCount,
+              GetParam().count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ShownCountTable,
+    ::testing::Values(
+        CountCase{"Sidebar", R"(,"sidebar":{"playlistSidebarRenderer":{"items":[{"playlistSidebarPrimaryInfoRenderer":{"stats":[{"runs":[{"text":"150"},{"text":" videos"}]},{"simpleText":"143,206 views"}]}}]}})", 150},
+        CountCase{"PageHeader", R"(,"header":{"pageHeaderRenderer":{"content":{"pageHeaderViewModel":{"metadata":{"contentMetadataViewModel":{"metadataRows":[{"metadataParts":[{"text":{"content":"Playlist"}},{"text":{"content":"1,204 videos"}},{"text":{"content":"9 views"}}]}]}}}}}})", 1204},
+        CountCase{"OneVideo", R"(,"header":{"playlistHeaderRenderer":{"numVideosText":{"runs":[{"text":"1"},{"text":" video"}]}}})", 1},
+        CountCase{"NoVideos", R"(,"header":{"playlistHeaderRenderer":{"numVideosText":{"simpleText":"No videos"}}})", 0},
+        CountCase{"ViewsOnly", R"(,"sidebar":{"x":{"stats":[{"simpleText":"143,206 views"}]}})", std::nullopt},
+        CountCase{"None", "", std::nullopt},
+        CountCase{"Channel", R"(,"metadata":{"channelMetadataRenderer":{"title":"C","externalId":"UCTwECeGqMZee77BjdoYtI2Q"}},"header":{"x":{"content":"30 videos"}})", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadListingPage, ReadsTheVisitorTheSelectedTabAndAHiddenUnavailableNotice)
+{
+    const std::string data =
+        R"({"responseContext":{"visitorData":"CgtIMmFQcHU2N2luYyiy2N7LBg%3D%3D"},"alerts":[{"alertWithButtonRenderer":{"type":"INFO","text":{"simpleText":"Unavailable videos are hidden"}}}],)"
+        R"("contents":{"twoColumnBrowseResultsRenderer":{"tabs":[)"
+        R"({"tabRenderer":{"endpoint":{"commandMetadata":{"webCommandMetadata":{"url":"/@cc/featured"}}},"title":"Home"}},)"
+        R"({"tabRenderer":{"endpoint":{"commandMetadata":{"webCommandMetadata":{"url":"/@cc/shorts"}}},"title":"Shorts","selected":true,"content":{"richGridRenderer":{"contents":[)" +
+        LockupVideo("aaaaaaaaaaa", "x") + "]}}}}]}}}";
+    const ListingPage page = ReadListingPage(Page(data));
+    EXPECT_EQ(page.visitorData, "CgtIMmFQcHU2N2luYyiy2N7LBg%3D%3D");
+    EXPECT_EQ(page.selectedTab, "shorts");
+    EXPECT_TRUE(page.unavailableHidden);
+    EXPECT_EQ(page.first.videos.size(), 1u);
+
+    // A visitor that could break out of a header is none.
+    EXPECT_EQ(ReadListingPage(Page(R"({"responseContext":{"visitorData":"a\r\nX-Evil: 1"}})")).visitorData, "");
+    EXPECT_FALSE(ReadListingPage(Page(SectionData(""))).unavailableHidden);
+}
+
+// An item larger than any the service sends is held no further than its
+// budget: it counts as not understood, and the list reads on.
+TEST(ReadListingPage, HoldsAnItemNoFurtherThanItsBudget)
+{
+    std::string huge = R"({"lockupViewModel":{"contentId":"ccccccccccc","contentType":"LOCKUP_CONTENT_TYPE_VIDEO","padding":[)";
+    for (int i = 0; i < 70000; ++i) huge += i ? ",0" : "0";
+    huge += "]}}";
+    const ListingPage page =
+        ReadListingPage(Page(SectionData(huge + "," + PlaylistLockup("aaaaaaaaaaa", "after") + "," + ContinuationViewModel("N"))));
+    EXPECT_EQ(Ids(page.first.videos), std::vector<std::string>{"aaaaaaaaaaa"});
+    EXPECT_EQ(page.first.notUnderstood, 1u);
+    EXPECT_EQ(page.first.continuation, "N");
+}
+
+TEST(ContinuationBody, CarriesTheVisitorInTheClient)
+{
+    EXPECT_EQ(ContinuationBody({"WEB", "2.1"}, "T", "CgtI%3D"),
+              R"({"context":{"client":{"clientName":"WEB","clientVersion":"2.1","hl":"en","visitorData":"CgtI%3D"}},"continuation":"T"})");
+}
+
+TEST(ServiceErrorMessage, IsTheMessageOfAnErrorObjectOnly)
+{
+    EXPECT_EQ(ServiceErrorMessage(R"({"error":{"code":400,"message":"Request contains an invalid argument.","status":"INVALID_ARGUMENT"}})"),
+              "Request contains an invalid argument.");
+    EXPECT_EQ(ServiceErrorMessage("<html>400</html>"), "");
+    EXPECT_EQ(ServiceErrorMessage(R"({"error":"x"})"), "");
 }
 
 }  // namespace
