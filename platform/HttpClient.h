@@ -8,10 +8,10 @@
 //   Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8
 //   User-Agent: Mozilla/3.0 (compatible; Indy Library)
 // in this order and no others (unless its client has header lines of its
-// own, below). Interim 1xx answers are skipped; a 2xx body is
-// the result; any other status fails with EHTTPError carrying the status line
-// as received and the start of the answer's body (EHTTPError::Body). A body
-// is held whole in memory, up to a ceiling past which the request fails
+// own, below). Interim 1xx answers are skipped; a 2xx body is the result;
+// any other status fails with EHTTPError carrying the status line as
+// received and the start of the answer's body (EHTTPError::Body). A body is
+// held whole in memory, up to a ceiling past which the request fails
 // (HttpSettings::maxBodyBytes), an error answer's too. Redirects are not
 // followed unless the settings ask for it (HttpSettings::redirects).
 //
@@ -27,14 +27,21 @@
 //   <name>: <value>      each of them, in their order; "<name>:" for an empty value
 // and no others, a POST's Content-Type and Content-Length after them as
 // above. An Accept or User-Agent the lines do not name is not sent at all.
-// A name is an HTTP token (letters, digits and !#$%&'*+-.^_`|~), and none of
-// Host, Content-Type, Content-Length, Transfer-Encoding and Expect, which
-// the client writes itself (a POST's type is the one Post is given; names
-// are compared without regard to case). A value holds no control character
-// (tab, CR and LF among them) and no space at its start or end. Lines that
-// break these rules fail every request of the client before it connects,
-// with an EHTTPError naming the header. A name may come more than once; each
-// line is sent.
+// A name may come more than once; each line is sent. The lines are checked
+// before every request, which fails before it connects, with an EHTTPError
+// naming the header, unless
+//   - each name is an HTTP token (letters, digits and !#$%&'*+-.^_`|~):
+//     else "Invalid request header name: "<name>"", its control characters
+//     shown as escapes ("\x1b");
+//   - none is Host, Content-Type, Content-Length, Transfer-Encoding or
+//     Expect, without regard to case, which the client writes itself (a
+//     POST's type is the one Post is given): else "Request header <name> is
+//     one the client sends itself";
+//   - no value holds a control character, tab, CR and LF among them: else
+//     "Request header <name> has a line break or another control character
+//     in its value";
+//   - no value begins or ends with a space: else "Request header <name> has
+//     a space at the start or end of its value".
 //
 // IPv4 only. Nothing in the environment (proxy variables, netrc, cookies)
 // changes a request, and bodies are never compressed.
