@@ -551,6 +551,159 @@ TEST_F(ListingRuns, OnATerminalEachVideoIsOneLineByItsPlaceUnderItsProgressAndTh
         << outText;
 }
 
+// A part of a playlist refused with the service's own words: what was read
+// before it is saved, the run fails naming the part, and with an archive a
+// second run goes on where the first stopped.
+TEST_F(ListingRuns, AFailedPartKeepsTheVideosBeforeItAndTheArchiveGoesOnFromThere)
+{
+    server.ServePage("/playlist?list=PLtwo", test::LockupPlaylistPage("Two", "PLtwo", Videos(1, 6), "PART2"));
+    StandInResponse refused;
+    refused.statusLine = "HTTP/1.1 400 Bad Request";
+    refused.headers = {{"Content-Type", "application/json; charset=UTF-8"}};
+    refused.body = R"({"error":{"code":400,"message":"Request contains an invalid argument.","status":"INVALID_ARGUMENT"}})";
+    test::ServeContinuationResponses(server, {{"PART2", refused}});
+    DownloadArchive archive("archive.txt");
+    Save().archive = &archive;
+    Template("%(id)s.%(ext)s");
+    settings.shape.jobs = 3;
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 1);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(Id(n) + ".jpg")), pictures[Id(n)]) << n;
+    EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/playlist?list=PLtwo: part 2 of PLtwo: HTTP 400: Request "
+                       "contains an invalid argument.\n");
+
+    std::vector<FixtureVideo> rest = Videos(7, 10);
+    test::ServeContinuations(server, {{"PART2", test::LockupContinuationAnswer(rest, "")}});
+    const std::size_t before = CountOf("GET /vi/");
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    EXPECT_EQ(CountOf("GET /vi/") - before, 4u);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder(Id(10) + ".jpg")), pictures[Id(10)]);
+}
+
+TEST_F(ListingRuns, JsonTellsAListingThatIsNotWholeAfterItsVideos)
+{
+    server.ServePage("/playlist?list=PLtwo", test::LockupPlaylistPage("Two", "PLtwo", Videos(1, 6), "PART2"));
+    test::ServeContinuations(server, {{"PART2", "<html>Sorry</html>"}});
+    settings.shape.json = true;
+    settings.shape.jobs = 4;
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 1);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < outText.size(); at = outText.find('\n', at) + 1)
+        lines.push_back(outText.substr(at, outText.find('\n', at) - at));
+    ASSERT_EQ(lines.size(), 7u) << outText;
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_NE(lines[n - 1].find("\"playlist_index\":" + std::to_string(n) + ","), std::string::npos) << lines[n - 1];
+    EXPECT_EQ(lines[6], R"({"link":"https://www.youtube.com/playlist?list=PLtwo","playlist":"Two","playlist_id":"PLtwo","ok":false,"error":"part 2 of PLtwo: the answer is no JSON"})");
+}
+
+TEST_F(ListingRuns, AListingThatCannotBeReadHasAJsonObjectToo)
+{
+    server.ServePage("/playlist?list=PLgone", test::AlertPage("The playlist does not exist."));
+    settings.shape.json = true;
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLgone"}), 1);
+    EXPECT_EQ(outText, R"({"link":"https://www.youtube.com/playlist?list=PLgone","playlist":"","playlist_id":null,"ok":false,"error":"The playlist does not exist."})"
+                       "\n");
+}
+
+TEST_F(ListingRuns, ReadsNoFurtherThanTheItemsAsked)
+{
+    ServeTwoPartPlaylist();
+    settings.listing.items.emplace();
+    ASSERT_EQ(PlaylistItems::Read("2:3,5", *settings.listing.items), std::nullopt);
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    EXPECT_EQ(CountOf("POST "), 0u);
+    EXPECT_EQ(CountOf("GET /vi/"), 3u);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("image3.jpg")), pictures[Id(5)]);
+}
+
+TEST_F(ListingRuns, ListsInTheListingsOrderWhateverTheJobs)
+{
+    server.ServePage("/playlist?list=PLmany", test::LockupPlaylistPage("Many", "PLmany", Videos(1, 40), "P2"));
+    test::ServeContinuations(server, {{"P2", test::LockupContinuationAnswer(Videos(41, 80), "P3")},
+                                      {"P3", test::LockupContinuationAnswer(Videos(81, 120), "")}});
+    settings.listing.listVideos = true;
+    settings.shape.jobs = 8;
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLmany"}), 0) << errText;
+    std::string expected;
+    for (int n = 1; n <= 120; ++n)
+        expected += std::to_string(n) + " " + Id(n) + " video Title " + std::to_string(n) + "\n";
+    EXPECT_EQ(outText, expected);
+}
+
+// The count the header shows is the listing's: fewer listed fail with both
+// numbers; each saved video is told by its place of that count.
+TEST_F(ListingRuns, APlaylistThatShowsMoreThanItListsFailsWithBothNumbers)
+{
+    server.ServePage("/playlist?list=PLshort",
+                     test::LockupPlaylistPage("Short", "PLshort", Videos(1, 3), "", "5 videos"));
+    settings.shape.outputTerminal = true;
+    EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLshort"}), 1);
+    EXPECT_EQ(CountOf("GET /vi/"), 3u);
+    EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/playlist?list=PLshort: the playlist shows 5 videos, but "
+                       "its list ended after 3\n");
+    EXPECT_EQ(ShownLines(outText).front(), "[1/5] " + InCurrentFolder("image1.jpg"));
+}
+
+TEST_F(ListingRuns, AChannelWithoutATabTellsItAndSavesTheOthers)
+{
+    const std::string channel = "UCTwECeGqMZee77BjdoYtI2Q";
+    server.ServePage("/@cc/videos", test::ChannelPage("CC", channel, Videos(1, 2), ""));
+    EXPECT_EQ(Run({"https://www.youtube.com/@cc"}), 0);
+    EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/@cc: @cc has no Shorts tab\n"
+                       "quillane-get: https://www.youtube.com/@cc: @cc has no Live tab\n");
+    EXPECT_EQ(CountOf("GET /vi/"), 2u);
+    // Named by the link, the missing tab fails it.
+    EXPECT_EQ(Run({"https://www.youtube.com/@cc/shorts"}), 1);
+    EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/@cc/shorts: @cc has no Shorts tab\n");
+}
+
+TEST_F(ListingRuns, AVideoListedTwiceKeepsBothPlacesAndIsSavedOnce)
+{
+    std::vector<FixtureVideo> videos = Videos(1, 3);
+    server.ServePage("/playlist?list=PLtwice",
+                     test::LockupPlaylistPage("Twice", "PLtwice", {videos[0], videos[1], videos[0], videos[2]}, ""));
+    Template("%(playlist_index)s %(id)s.%(ext)s");
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwice"}), 0) << errText;
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("4 " + Id(3) + ".jpg")), pictures[Id(3)]);
+    EXPECT_EQ(CountOf("GET /vi/"), 3u);
+    EXPECT_FALSE(test::HostFileExists(InCurrentFolder("3 " + Id(1) + ".jpg")));
+    settings.listing.items.emplace();
+    ASSERT_EQ(PlaylistItems::Read("4", *settings.listing.items), std::nullopt);
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwice"}), 0) << errText;
+    EXPECT_EQ(CountOf("GET /vi/" + Id(3)), 2u);
+}
+
+// The listing's requests as the service's web client makes them; the
+// pictures' requests keep the one form every other request has.
+TEST_F(ListingRuns, TheListingsRequestsAreTheWebClientsAndThePicturesKeepTheirForm)
+{
+    ServeTwoPartPlaylist();
+    ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
+    const std::vector<std::vector<std::string>> heads = server.RequestHeadLines();
+    // The pictures of the first part are asked for while the next part is read.
+    const auto first = [&](const std::string& start) {
+        for (std::size_t i = 0; i < heads.size(); ++i)
+            if (!heads[i].empty() && heads[i][0].rfind(start, 0) == 0) return heads[i];
+        ADD_FAILURE() << "no request " << start;
+        return std::vector<std::string>{};
+    };
+    const std::vector<std::string> page = first("GET /playlist"), browse = first("POST "), picture = first("GET /vi/");
+    const auto has = [](const std::vector<std::string>& head, const std::string& line) {
+        return std::find(head.begin(), head.end(), line) != head.end();
+    };
+    EXPECT_TRUE(has(page, "Accept-Language: en-US,en;q=0.9"));
+    EXPECT_TRUE(has(browse, "Origin: https://www.youtube.com"));
+    EXPECT_TRUE(has(browse, "X-YouTube-Client-Name: 1"));
+    EXPECT_TRUE(has(browse, "X-YouTube-Client-Version: 2.20250226.01.00"));
+    EXPECT_TRUE(has(browse, "Content-Type: application/json"));
+    for (const std::vector<std::string>* head : {&page, &browse})
+        EXPECT_TRUE(std::any_of(head->begin(), head->end(), [](const std::string& line) {
+            return line.rfind("User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64)", 0) == 0;
+        }));
+    EXPECT_TRUE(has(picture, "User-Agent: Mozilla/3.0 (compatible; Indy Library)"));
+    EXPECT_FALSE(has(picture, "Accept-Language: en-US,en;q=0.9"));
+}
+
 TEST_F(ListingRuns, ExactLinkReadsNoListing)
 {
     ServeTwoPartPlaylist();

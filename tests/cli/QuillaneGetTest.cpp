@@ -1447,6 +1447,19 @@ TEST_F(QuillaneGet, FileFailuresAreToldInWords)
 }
 
 #ifndef _WIN32
+// A full device takes no more results: the run ends, saying why, where a
+// closed pipe would end it without a word.
+TEST_F(QuillaneGet, AnOutputThatCannotBeWrittenIsToldAndEndsTheRun)
+{
+    const std::string command = "exec '" + std::string(QUILLANE_GET_PATH) + "' --ca-file '" + folder / ".ca.pem" +
+                                "' '" + Link() + "' '" + Link() + "' > /dev/full";
+    RunResult r = test::RunProgram("/bin/sh", {"-c", command}, folder.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillane-get: the output cannot be written: No space left on device\n");
+}
+#endif
+
+#ifndef _WIN32
 // Ctrl+C as the signal it is on Linux. On Windows it comes from the console
 // the program shares with whoever types, and a test's child has no console.
 

@@ -97,10 +97,66 @@ inline std::string ContinuationAnswer(const std::vector<FixtureVideo>& videos, c
            (grid ? GridItems(videos) : PlaylistVideoItems(videos)) + ContinuationItem(token) + "]}}]}";
 }
 
+/// The items of a playlist as the service has sent them since June 2026:
+/// lockups, and a continuationItemViewModel after them (none: no token).
+inline std::string LockupItems(const std::vector<FixtureVideo>& videos, const std::string& token)
+{
+    std::string items;
+    for (const FixtureVideo& v : videos)
+        items += std::string(items.empty() ? "" : ",") +
+                 R"({"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":[)" +
+                 (v.playable ? R"({"url":"https://i.ytimg.com/vi/x/hqdefault.jpg"})" : "") +
+                 R"(]}}},"metadata":{"lockupMetadataViewModel":{"title":{"content":")" + v.title +
+                 R"("}}},"contentId":")" + v.id + R"(","contentType":"LOCKUP_CONTENT_TYPE_VIDEO"}})";
+    if (!token.empty())
+        items += std::string(items.empty() ? "" : ",") +
+                 R"({"continuationItemViewModel":{"continuationCommand":{"innertubeCommand":{"continuationCommand":{"token":")" +
+                 token + R"(","request":"CONTINUATION_REQUEST_TYPE_BROWSE"}}}}})";
+    return items;
+}
+
+/// A playlist's page in the form of June 2026: its videos in the item
+/// section's contents; `shown`, when not empty, the count its header shows
+/// ("150 videos").
+inline std::string LockupPlaylistPage(const std::string& title, const std::string& id,
+                                      const std::vector<FixtureVideo>& videos, const std::string& token,
+                                      const std::string& shown = "")
+{
+    const std::string header =
+        shown.empty() ? std::string()
+                      : R"(,"header":{"pageHeaderRenderer":{"pageTitle":")" + title +
+                            R"(","content":{"pageHeaderViewModel":{"metadata":{"contentMetadataViewModel":{"metadataRows":[{"metadataParts":[{"text":{"content":"Playlist"}},{"text":{"content":")" +
+                            shown + R"("}}]}]}}}}}})";
+    return ListingHtml(
+        R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"selected":true,"content":{"sectionListRenderer":{"contents":[{"itemSectionRenderer":{"contents":[)" +
+        LockupItems(videos, token) +
+        R"(]}}]}}}}]}},"microformat":{"microformatDataRenderer":{"urlCanonical":"http://www.youtube.com/playlist?list=)" + id +
+        R"("}},"metadata":{"playlistMetadataRenderer":{"title":")" + title + R"("}})" + header + "}");
+}
+
+/// The answer to a continuation request in the form of June 2026.
+inline std::string LockupContinuationAnswer(const std::vector<FixtureVideo>& videos, const std::string& token)
+{
+    return R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[)" +
+           LockupItems(videos, token) + "]}}]}";
+}
+
 inline constexpr const char* kBrowseTarget = "/youtubei/v1/browse?prettyPrint=false";
 
 /// Answers the browse endpoint's POSTs by the token their body names; an
-/// unknown token gets a 404.
+/// unknown token gets a 404. Answers given as responses (status, headers and
+/// body) are sent as they are.
+inline void ServeContinuationResponses(HttpsStandIn& server, std::map<std::string, StandInResponse> answers)
+{
+    server.ServePost(kBrowseTarget, [answers = std::move(answers)](const std::string& body) {
+        for (const auto& [token, answer] : answers)
+            if (body.find("\"continuation\":\"" + token + "\"") != std::string::npos) return answer;
+        StandInResponse missing;
+        missing.statusLine = "HTTP/1.1 404 Not Found";
+        return missing;
+    });
+}
+
 inline void ServeContinuations(HttpsStandIn& server, std::map<std::string, std::string> answers)
 {
     server.ServePost(kBrowseTarget, [answers = std::move(answers)](const std::string& body) {
