@@ -158,9 +158,12 @@ private:
                                   " names a continuation already read: its list ends there");
                 return;
             }
-            if (number >= kMaxListingParts)
-                return Failed(name + ": read to its limit of " + std::to_string(kMaxListingParts) + " parts; " +
+            if (number >= m_source.maxParts)
+                return Failed(name + ": read to its limit of " + std::to_string(m_source.maxParts) + " parts; " +
                               std::to_string(m_outcome.entries) + " videos listed, the rest not read");
+            if (m_outcome.entries >= m_source.maxVideos)
+                return Failed(name + ": read to its limit of " + std::to_string(m_source.maxVideos) + " videos in " +
+                              std::to_string(number) + " parts, the rest not read");
             if (!browse)
                 browse = m_services.NewHttpClientWith([&](HttpSettings& settings) {
                     Limit(settings);
@@ -183,7 +186,7 @@ private:
     {
         std::vector<ListedEntry> fresh;
         for (const ListedVideo& video : part.videos)
-            if (m_seen.insert(video.id).second) fresh.push_back({video, m_outcome.entries + video.entry});
+            if (m_seen.Insert(video.id)) fresh.push_back({video, m_outcome.entries + video.entry});
         m_outcome.entries += part.entries;
         m_outcome.notUnderstood += part.notUnderstood;
         m_listed += fresh.size();
@@ -200,7 +203,7 @@ private:
     std::unique_ptr<HttpClient> m_pageClient;
     ListingOutcome m_outcome;
     std::optional<ListingHeading> m_heading;
-    std::unordered_set<std::string> m_seen;
+    VideoIdSet m_seen;
     std::size_t m_listed = 0;
     bool m_unavailableHidden = false;
 };

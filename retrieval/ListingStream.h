@@ -26,6 +26,12 @@ inline constexpr std::int64_t kMaxListingBytes = std::int64_t{32} << 20;
 /// with "read to its limit of 10000 parts".
 inline constexpr std::size_t kMaxListingParts = 10000;
 
+/// The most entries a listing is read to, a channel's several tabs together:
+/// past them (at the end of the part that passed them) the videos read are
+/// kept and the listing fails with "read to its limit of 1000000 videos".
+/// The ids kept to skip repeats take 8 bytes each (VideoIdSet).
+inline constexpr std::size_t kMaxListingVideos = 1000000;
+
 /// The most redirects the page of a listing follows ("/c/NAME" and
 /// "/user/NAME" answer with one to the channel).
 inline constexpr int kMaxListingRedirects = 5;
@@ -48,6 +54,9 @@ struct ListingSource {
     /// The host that serves the pages, a redirect to which is allowed beside
     /// the service's own hosts; and the host continuations are sent to.
     std::string pageHost = "www.youtube.com";
+    /// The limits of the reading.
+    std::size_t maxParts = kMaxListingParts;
+    std::size_t maxVideos = kMaxListingVideos;
 };
 
 /// What the first page says of the listing.
@@ -109,7 +118,7 @@ struct ListingOutcome {
 ///     tabs, "the Shorts tab: REASON", the other tabs read on;
 ///   - a continuation that cannot be read: "part N of NAME: REASON", the
 ///     service's own words after an HTTP error where its answer has them;
-///   - kMaxListingParts reached;
+///   - kMaxListingParts or kMaxListingVideos reached;
 ///   - items in no known form: "N items of NAME are in a form this version does
 ///     not read";
 ///   - a playlist that lists fewer videos than it shows, unless it says that

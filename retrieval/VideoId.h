@@ -1,7 +1,10 @@
 #pragma once
 // What the video service's ids and hosts look like.
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace quillane {
 
@@ -12,5 +15,19 @@ bool IsVideoId(std::string_view text);
 /// m.youtube.com and music.youtube.com, in lower case as SplitLink gives
 /// them (no final ".").
 bool IsServiceHost(std::string_view host);
+
+/// The ids seen of a listing, to skip repeats: an id the service hands out
+/// (eleven characters that spell a 64-bit number, the last of them one of 16)
+/// is held in 8 bytes, any other video id as text.
+class VideoIdSet {
+public:
+    /// Adds `id` (IsVideoId); false when it was there already.
+    bool Insert(std::string_view id);
+    std::size_t Size() const { return m_packed.size() + m_other.size(); }
+
+private:
+    std::unordered_set<std::uint64_t> m_packed;
+    std::unordered_set<std::string> m_other;
+};
 
 }  // namespace quillane

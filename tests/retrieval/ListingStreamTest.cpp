@@ -1,4 +1,5 @@
 #include "retrieval/ListingStream.h"
+#include "retrieval/VideoId.h"
 
 #include "platform/Errors.h"
 
@@ -314,6 +315,34 @@ TEST(ReadListing, KeepsWhatWasReadAtItsLimitOfParts)
     const ListingOutcome outcome = ReadListing(Playlist(), service, seen);
     EXPECT_EQ(seen.entries.size(), kMaxListingParts);
     EXPECT_EQ(outcome.failures, std::vector<std::string>{"PLmix: read to its limit of 10000 parts; 10000 videos listed, the rest not read"});
+}
+
+// Parts of many new videos each: the limit of videos keeps what was read.
+TEST(ReadListing, KeepsWhatWasReadAtItsLimitOfVideos)
+{
+    ScriptedService service;
+    service.pages[kPlaylist] = Text(PlaylistPage({Id(1), Id(2), Id(3)}, "T1"));
+    for (int n = 1; n <= 5; ++n)
+        service.answers["T" + std::to_string(n)] =
+            Text(Answer({Id(10 * n), Id(10 * n + 1), Id(10 * n + 2)}, "T" + std::to_string(n + 1)));
+    ListingSource source = Playlist();
+    source.maxVideos = 7;
+    Recorder seen;
+    const ListingOutcome outcome = ReadListing(source, service, seen);
+    EXPECT_EQ(seen.entries.size(), 9u);
+    EXPECT_EQ(outcome.failures, std::vector<std::string>{"PLmix: read to its limit of 7 videos in 3 parts, the rest not read"});
+    EXPECT_EQ(service.requests.size(), 3u);
+}
+
+TEST(VideoIdSet, HoldsEachIdOnceWhateverItsLastCharacter)
+{
+    VideoIdSet ids;
+    // Two ids that differ only in bits a packed id would drop, and ids the
+    // service makes that differ in their last character's four bits.
+    for (const char* id : {"dQw4w9WgXcQ", "dQw4w9WgXcR", "dQw4w9WgXcS", "dQw4w9WgXcA", "aaaaaaaaaa-", "aaaaaaaaaa_"})
+        EXPECT_TRUE(ids.Insert(id)) << id;
+    for (const char* id : {"dQw4w9WgXcQ", "dQw4w9WgXcR", "aaaaaaaaaa_"}) EXPECT_FALSE(ids.Insert(id)) << id;
+    EXPECT_EQ(ids.Size(), 6u);
 }
 
 TEST(ReadListing, ReadsNoFurtherOnceTheObserverHasWhatItWants)
