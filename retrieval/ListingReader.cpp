@@ -667,7 +667,17 @@ private:
 
 void Parse(std::string_view text, ListingSax& sax, std::string_view noJson)
 {
-    const bool done = Json::sax_parse(text.begin(), text.end(), &sax);
+    bool done = Json::sax_parse(text.begin(), text.end(), &sax);
+    if ((!done || sax.NoJson()) && !sax.TooDeep()) {
+        // The JSON reader refuses bytes that are no UTF-8, as of a title cut
+        // inside a character: they read as U+FFFD, as everywhere else. Only
+        // text that failed is copied.
+        const std::string mended = WellFormedUtf8(text);
+        if (mended != text) {
+            sax = ListingSax();
+            done = Json::sax_parse(mended.begin(), mended.end(), &sax);
+        }
+    }
     if (sax.TooDeep()) Fail("the listing data is nested too deeply");
     if (!done || sax.NoJson()) Fail(noJson);
     if (sax.TokenTooLong()) Fail("its continuation token is longer than " + std::to_string(kMaxTokenBytes / 1024) + " KiB");

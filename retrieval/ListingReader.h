@@ -7,7 +7,7 @@
 // JSON tree: only each item of a list, and the page's few small members
 // (alerts, metadata, header, sidebar), are held as values while they are
 // read, each to a budget; the rest passes. A lone UTF-16 surrogate escape in
-// a string (half an emoji) reads as U+FFFD.
+// a string (half an emoji), and bytes that are no UTF-8, read as U+FFFD.
 //
 // The service has sent a listing's items in several forms, read side by side:
 //   - playlistVideoRenderer in a playlistVideoListRenderer (playlists until

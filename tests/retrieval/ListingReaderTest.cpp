@@ -1,6 +1,7 @@
 #include "retrieval/ListingReader.h"
 
 #include "platform/Errors.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,14 @@ TEST(ReadListingPage, ReadsALoneSurrogateAsTheReplacementCharacter)
     EXPECT_EQ(page.first.videos[2].title, "whole \xf0\x9f\x98\x80");
     EXPECT_EQ(page.first.videos[3].title, "two \xef\xbf\xbd\xef\xbf\xbd!");
     EXPECT_EQ(page.first.videos[4].title, "not one \\ud83d");
+    // Half an emoji as raw bytes, and a byte that is no UTF-8 at all.
+    const ListingPage raw = ReadListingPage(Page(SectionData(PlaylistLockup("aaaaaaaaaaa", "cut \xf0\x9f") + "," +
+                                                             PlaylistLockup("bbbbbbbbbbb", "latin \xe9 1"))));
+    ASSERT_EQ(raw.first.videos.size(), 2u);
+    // Replaced as the program's decoder replaces such bytes everywhere.
+    EXPECT_EQ(WellFormedUtf8(raw.first.videos[0].title), raw.first.videos[0].title);
+    EXPECT_EQ(raw.first.videos[0].title.rfind("cut \xef\xbf\xbd", 0), 0u);
+    EXPECT_EQ(raw.first.videos[1].title, "latin \xef\xbf\xbd 1");
     EXPECT_EQ(ReadContinuationAnswer(R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[)" +
                                      PlaylistLockup("aaaaaaaaaaa", "\\udbff") + "]}}]}")
                   .videos[0]
