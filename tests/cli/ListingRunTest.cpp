@@ -8,6 +8,8 @@
 #include "cli/ListingRun.h"
 #include "cli/PlaylistItems.h"
 
+#include "platform/Paths.h"
+
 #include "support/CapturedRun.h"
 #include "support/FakeServices.h"
 #include "support/HttpsStandIn.h"
@@ -535,7 +537,7 @@ TEST_F(ListingRuns, OnATerminalEachVideoIsOneLineByItsPlaceUnderItsProgressAndTh
     EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 1);
     // The listing shows no count: the places are of "?".
     EXPECT_EQ(ShownLines(outText),
-              (std::vector<std::string>{"[1/?] " + InCurrentFolder("image1.jpg"),
+              (std::vector<std::string>{"[1/?] " + FullHostPath(u"image1.jpg"),
                                         "[2/?] Unavailable: youtube " + Id(2) + " is not available",
                                         "[3/?] Skipped: youtube " + Id(3) + " is in the archive",
                                         "Four: 1 saved, 1 skipped, 1 unavailable, 1 failed"}))
