@@ -11,7 +11,8 @@ void Printer::ClearStatus()
 {
     if (m_drawn == 0) return;
     // Spaces over the old line, as a console without escapes takes them too.
-    const std::string blank = "\r" + std::string(m_drawn, ' ') + "\r";
+    std::string blank(m_drawn + 2, ' ');
+    blank.front() = blank.back() = '\r';
     std::fwrite(blank.data(), 1, blank.size(), m_out);
     m_drawn = 0;
 }

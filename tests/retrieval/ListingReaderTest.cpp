@@ -443,7 +443,9 @@ TEST_P(ItemTable, IsAVideoPassedOrCounted)
         PlaylistLockup("aaaaaaaaaaa", "before") + "," + GetParam().item + "," + PlaylistLockup("bbbbbbbbbbb", "after"))));
     EXPECT_EQ(page.first.videos.size(), GetParam().videos + 2);
     EXPECT_EQ(page.first.notUnderstood, GetParam().notUnderstood);
-    if (GetParam().videos == 1) EXPECT_EQ(page.first.videos[1].unavailable, GetParam().unavailable);
+    if (GetParam().videos == 1) {
+        EXPECT_EQ(page.first.videos[1].unavailable, GetParam().unavailable);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
