@@ -163,6 +163,37 @@ runs_made = len(batch("playlist-quillane.txt"))
 notes.append(f"the playlist: {int(ps[0]) // runs_made} requests a run (the page, one continuation, a picture "
              f"a video) over {int(ps[3]) // runs_made} connections")
 
+# A listing of 200,000 videos read as a stream, told with --list-videos: no
+# floor; the target is a ceiling on the whole process's peak.
+hg = batch("huge.txt")
+ht = figure([t for t, _ in hg])
+rows.append(("--list-videos, playlist of 200,000 videos in 200 parts of 1000", f"{ht[0]:.3g} s ±{ht[1]:.0f}%",
+             "", "", "", ""))
+hpeak = max(k for _, k in hg)
+rows.append(("--list-videos of 200,000 videos, peak resident memory (largest of the runs)", f"{hpeak:.1f} MiB",
+             "", "", "<= 64 MiB", "yes" if hpeak <= 64 else "NO"))
+
+# A playlist of 4 parts, each continuation answered 300 ms late: the first
+# picture asked for, against the page's request, both from the start of the
+# process (the stand-in's notes on the shell's clock). Target: the first
+# picture within one part's time after the page, not after all four.
+starts = [[float(x) for x in line.split()] for line in (out / "four.txt").read_text().splitlines()]
+notes_four = [line.split()[1:] for line in (out / "made.served").read_text().splitlines() if line.startswith("PLfour ")]
+if len(notes_four) != len(starts) or any("-" in n for n in notes_four):
+    sys.exit(f"table: {len(starts)} runs of PLfour, but the stand-in noted {notes_four}")
+page_ms = [(float(n[0]) - s[0]) * 1000 for n, s in zip(notes_four, starts)]
+first_ms = [(float(n[1]) - s[0]) * 1000 for n, s in zip(notes_four, starts)]
+gap = figure([f - p for f, p in zip(first_ms, page_ms)])
+fp, pp = figure(first_ms), figure(page_ms)
+rows.append(("playlist of 4 parts of 100 (continuations 300 ms late), -j 4 --size maxres: first picture asked, "
+             "beside the page's request, from the start", f"{fp[0]:.3g} ms ±{fp[1]:.0f}%", f"{pp[0]:.3g} ms ±{pp[1]:.0f}%",
+             f"+{gap[0]:.0f} ms", "<= +300 ms", "yes" if gap[0] <= 300 else "NO"))
+last_ms = figure([(float(n[2]) - s[0]) * 1000 for n, s in zip(notes_four, starts)])
+whole = figure([(s[1] - s[0]) * 1000 for s in starts])
+notes.append(f"the playlist of 4 slow parts: its last part answered {last_ms[0]:.0f} ms after the start, the whole run "
+             f"(400 pictures) {whole[0]:.0f} ms; the first picture came {gap[0]:.0f} ms after the page's request "
+             f"(from {min(gap[2]):.0f} to {max(gap[2]):.0f} ms)")
+
 # One link: quillane-get against the curl script, whole processes. The script
 # is a peer, not a floor: what a user would run instead.
 one = json.loads((out / "one-link.json").read_text())["results"]

@@ -22,7 +22,20 @@
 // declared with no length, for the memory a run holds against such answers.
 // As the page host, it has the playlist PLbench (/playlist?list=PLbench) of
 // the first 150 videos (fewer when COUNT is smaller), 100 on its page and the
-// rest in the answer to one continuation request.
+// rest in the answer to one continuation request. Two more playlists are
+// made part by part as they are asked for, in the form the service has sent
+// since June 2026 (lockups in the item section, a continuationItemViewModel
+// at each part's end), so that the stand-in never holds one whole:
+//   - PLhuge, 200,000 videos h0000000001 ..., 1000 on its page and 1000 in
+//     each of 199 continuation answers;
+//   - PLfour, 400 videos f0000000001 ..., 100 on its page and 100 in each of
+//     3 continuation answers, each answered 300 ms after its request, as a
+//     slow service would; its pictures are answered at once.
+// For every request of PLfour's page it notes, in seconds since the epoch,
+// when the request came in, when the first picture of one of its videos was
+// asked for after it, and when its last part was answered; these follow the
+// counts on standard error, one line a request: "PLfour PAGE FIRST LAST"
+// (FIRST and LAST "-" where none came).
 // Connections are kept alive, as the video service does, unless "close" is
 // given: then every connection carries one request.
 #include "Inputs.h"
@@ -33,13 +46,109 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace {
+
+// A playlist made part by part when asked for: its videos are <letter> and
+// ten digits, numbered from 1; part p (1-based) holds videos
+// (p - 1) * perPart + 1 to p * perPart, and continues to part p + 1 by the
+// token "<id>-<p + 1>".
+struct MadeListing {
+    std::string id;
+    char letter;
+    int parts;
+    int perPart;
+    std::chrono::milliseconds answerDelay;
+};
+
+const MadeListing kMadeListings[] = {
+    {"PLhuge", 'h', 200, 1000, std::chrono::milliseconds(0)},
+    {"PLfour", 'f', 4, 100, std::chrono::milliseconds(300)},
+};
+
+std::string MadeId(char letter, int n)
+{
+    char id[16];
+    std::snprintf(id, sizeof id, "%c%010d", letter, n);
+    return id;
+}
+
+// The items of one part: its lockups, then the continuation unless it is the last.
+std::string MadeItems(const MadeListing& listing, int part)
+{
+    std::string items;
+    items.reserve(static_cast<std::size_t>(listing.perPart) * 340 + 256);
+    for (int n = (part - 1) * listing.perPart + 1; n <= part * listing.perPart; ++n) {
+        const std::string id = MadeId(listing.letter, n);
+        if (!items.empty()) items += ',';
+        items += R"({"lockupViewModel":{"contentImage":{"thumbnailViewModel":{"image":{"sources":[{"url":"https://i.ytimg.com/vi/)";
+        items += id;
+        items += R"(/hqdefault.jpg","width":168,"height":94}]}}},"metadata":{"lockupMetadataViewModel":{"title":{"content":"Made video )";
+        items += id;
+        items += R"("}}},"contentId":")";
+        items += id;
+        items += R"(","contentType":"LOCKUP_CONTENT_TYPE_VIDEO"}})";
+    }
+    if (part < listing.parts)
+        items += R"(,{"continuationItemViewModel":{"continuationCommand":{"innertubeCommand":{"commandMetadata":{"webCommandMetadata":{"sendPost":true,"apiUrl":"/youtubei/v1/browse"}},"continuationCommand":{"token":")" +
+                 listing.id + "-" + std::to_string(part + 1) + R"(","request":"CONTINUATION_REQUEST_TYPE_BROWSE"}}}}})";
+    return items;
+}
+
+std::string MadePage(const MadeListing& listing)
+{
+    return quillane::test::ListingHtml(
+        R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"selected":true,"content":{"sectionListRenderer":{"contents":[{"itemSectionRenderer":{"contents":[)" +
+        MadeItems(listing, 1) +
+        R"(]}}]}}}}]}},"metadata":{"playlistMetadataRenderer":{"title":"Made playlist )" + listing.id +
+        R"("}},"microformat":{"microformatDataRenderer":{"urlCanonical":"http://www.youtube.com/playlist?list=)" +
+        listing.id + R"("}}})");
+}
+
+std::string MadeAnswer(const MadeListing& listing, int part)
+{
+    return R"({"onResponseReceivedActions":[{"appendContinuationItemsAction":{"continuationItems":[)" +
+           MadeItems(listing, part) + "]}}]}";
+}
+
+// The listing and part a continuation token names, if it is one of a made listing.
+std::optional<std::pair<const MadeListing*, int>> MadePart(const std::string& token)
+{
+    for (const MadeListing& listing : kMadeListings) {
+        if (token.size() <= listing.id.size() + 1 || token.compare(0, listing.id.size(), listing.id) != 0 ||
+            token[listing.id.size()] != '-')
+            continue;
+        const std::string number = token.substr(listing.id.size() + 1);
+        if (number.find_first_not_of("0123456789") != std::string::npos || number.size() > 6) return std::nullopt;
+        const int part = std::atoi(number.c_str());
+        if (part < 2 || part > listing.parts) return std::nullopt;
+        return std::pair{&listing, part};
+    }
+    return std::nullopt;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The times of one request of PLfour's page and what followed it.
+struct FourRun {
+    double page = 0;
+    std::optional<double> firstPicture, lastPart;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -58,6 +167,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "COUNT is 1 to 9999\n");
         return 2;
     }
+
+    // Before the stand-in, whose threads note into them until it is gone.
+    std::mutex fourMutex;
+    std::vector<FourRun> fourRuns;
 
     HttpsStandIn::Options options;
     options.keepAlive = argc == 5;
@@ -105,6 +218,21 @@ int main(int argc, char** argv)
         const auto endsWith = [&](const std::string& end) {
             return target.size() >= end.size() && target.compare(target.size() - end.size(), end.size(), end) == 0;
         };
+        for (const MadeListing& listing : kMadeListings) {
+            if (target != "/playlist?list=" + listing.id) continue;
+            if (listing.id == "PLfour") {
+                std::lock_guard lock(fourMutex);
+                fourRuns.push_back({Now(), {}, {}});
+            }
+            StandInResponse r;
+            r.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+            r.body = MadePage(listing);
+            return r;
+        }
+        if (target.rfind("/vi/f", 0) == 0 || target.rfind("/vi_webp/f", 0) == 0) {
+            std::lock_guard lock(fourMutex);
+            if (!fourRuns.empty() && !fourRuns.back().firstPicture) fourRuns.back().firstPicture = Now();
+        }
         if (target.rfind("/vi/endless", 0) == 0 || target.rfind("/vi_webp/endless", 0) == 0) return endless;
         for (const Size& size : sizes) {
             const bool jpeg = target.rfind("/vi/", 0) == 0 && endsWith("/" + size.file + ".jpg");
@@ -146,7 +274,33 @@ int main(int argc, char** argv)
         }
         standIn.ServePage("/playlist?list=PLbench",
                           quillane::test::PlaylistPage("Bench playlist", "PLbench", first, rest.empty() ? "" : "REST"));
-        quillane::test::ServeContinuations(standIn, {{"REST", quillane::test::ContinuationAnswer(rest, "")}});
+        const std::string restAnswer = quillane::test::ContinuationAnswer(rest, "");
+        standIn.ServePost(quillane::test::kBrowseTarget, [&, restAnswer](const std::string& body) {
+            StandInResponse r;
+            r.headers = {{"Content-Type", "application/json; charset=UTF-8"}};
+            const std::string key = "\"continuation\":\"";
+            const std::size_t at = body.find(key);
+            const std::size_t end = at == std::string::npos ? at : body.find('"', at + key.size());
+            const std::string token = end == std::string::npos ? "" : body.substr(at + key.size(), end - at - key.size());
+            if (token == "REST") {
+                r.body = restAnswer;
+            } else if (const auto made = MadePart(token)) {
+                const auto [listing, part] = *made;
+                r.body = MadeAnswer(*listing, part);
+                r.stallBeforeAnswer = listing->answerDelay;
+                if (listing->id == "PLfour" && part == listing->parts) {
+                    // The answer goes out once its delay is over.
+                    std::lock_guard lock(fourMutex);
+                    if (!fourRuns.empty())
+                        fourRuns.back().lastPart =
+                            Now() + std::chrono::duration<double>(listing->answerDelay).count();
+                }
+            } else {
+                r.statusLine = "HTTP/1.1 404 Not Found";
+                r.headers.clear();
+            }
+            return r;
+        });
     }
     {
         std::ofstream links(folder + "/links.txt");
@@ -164,5 +318,14 @@ int main(int argc, char** argv)
     while (std::getline(std::cin, line)) {
     }
     std::cerr << standIn.RequestCount() << " requests over " << standIn.ConnectionCount() << " connections\n";
+    std::lock_guard lock(fourMutex);
+    for (const FourRun& run : fourRuns) {
+        const auto time = [](const std::optional<double>& t) {
+            char text[32] = "-";
+            if (t) std::snprintf(text, sizeof text, "%.6f", *t);
+            return std::string(text);
+        };
+        std::cerr << "PLfour " << time(run.page) << " " << time(run.firstPicture) << " " << time(run.lastPart) << "\n";
+    }
     return 0;
 }
