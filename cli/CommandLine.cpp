@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
 #include "OutputTemplate.h"
-#include "ThumbnailSize.h"
+#include "retrieval/ThumbnailSize.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,6 +5,7 @@
 #include "RunSettings.h"
 
 #include "platform/Text.h"
+#include "retrieval/ServiceHosts.h"
 
 #include <chrono>
 
@@ -22,7 +23,7 @@ struct CommandLine {
     /// program sets itself.
     RunSettings run;
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
-    String thumbnailHost = u"i.ytimg.com"; // --thumbnail-host HOST[:PORT]: where the sizes are fetched
+    String thumbnailHost = AsciiToString(kThumbnailHost); // --thumbnail-host HOST[:PORT]: where the sizes are fetched
     std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
     bool help = false;
     bool version = false;
@@ -38,7 +39,7 @@ struct OptionValues {
     bool json = false;
     int jobs = 1;
     bool exactLink = false;
-    std::string pageHost = "www.youtube.com";
+    std::string pageHost = std::string(kPageHost);
     std::string size;  // a name of ThumbnailSize.h, "best", or empty: og:image
     bool webp = false;
     bool listThumbnails = false;
@@ -49,7 +50,7 @@ struct OptionValues {
     std::optional<PlaylistItems> playlistItems;
     bool listVideos = false;
     std::string caFile;
-    std::string thumbnailHost = "i.ytimg.com";
+    std::string thumbnailHost = std::string(kThumbnailHost);
     std::string downloadArchive;
     bool help = false;
     bool version = false;

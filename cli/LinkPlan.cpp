@@ -1,7 +1,7 @@
 #include "LinkPlan.h"
 
-#include "ListingLink.h"
-#include "VideoLink.h"
+#include "retrieval/ListingLink.h"
+#include "retrieval/VideoLink.h"
 
 namespace quillane {
 

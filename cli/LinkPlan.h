@@ -2,7 +2,7 @@
 // What one link of a quillane-get run fetches and saves.
 
 #include "RunSettings.h"
-#include "ThumbnailSize.h"
+#include "retrieval/ThumbnailSize.h"
 
 #include "platform/Text.h"
 

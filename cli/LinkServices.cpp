@@ -1,7 +1,7 @@
 #include "LinkServices.h"
 
 #include "FileErrors.h"
-#include "Retries.h"
+#include "retrieval/Retries.h"
 #include "TerminalText.h"
 
 #include "platform/Errors.h"

@@ -2,21 +2,10 @@
 
 #include "JsonText.h"
 #include "TerminalText.h"
-#include "VideoLink.h"
+#include "retrieval/VideoLink.h"
+#include "retrieval/ServiceHosts.h"
 
 namespace quillane {
-
-ListingSource ListingSourceOf(const ListingLink& listing, const std::string& pageHost)
-{
-    ListingSource source;
-    source.pageHost = pageHost;
-    const std::vector<std::string> links = ListingPageLinks(pageHost, listing);
-    for (std::size_t i = 0; i < links.size(); ++i)
-        source.pages.push_back({links[i], listing.playlistId.empty() ? listing.tabs[i] : std::string()});
-    source.name = listing.playlistId.empty() ? listing.channelPath.substr(1) : listing.playlistId;
-    source.tabNamed = listing.playlistId.empty() && listing.tabs.size() == 1;
-    return source;
-}
 
 ListingFeed::ListingFeed(std::string link, std::size_t source, const RunSettings& settings,
                          std::function<void(RunItem)> push, ReadingReport reading)
@@ -43,7 +32,7 @@ void ListingFeed::Push(const ListedEntry& entry, std::optional<std::size_t> coun
     const ListedVideo& video = entry.video;
     RunItem item;
     item.kind = RunItem::Kind::Video;
-    item.link = WatchPageLink("www.youtube.com", video.id);
+    item.link = WatchPageLink(kPageHost, video.id);
     item.source = m_source;
     item.listing = ListingPlace{m_heading.title,  m_heading.id,       entry.place,
                                 count,            video.title,        KindName(video.kind),

@@ -3,7 +3,7 @@
 // videos it lists as the listing is read (ListingStream.h).
 
 #include "LinkPlan.h"
-#include "ListingLink.h"
+#include "retrieval/ListingLink.h"
 #include "RunSettings.h"
 
 #include "platform/Text.h"
@@ -16,10 +16,6 @@
 #include <vector>
 
 namespace quillane {
-
-/// What reading `listing` reads: its pages on `pageHost`, named in messages
-/// by the playlist's id or the channel's path ("@NAME", "channel/UC...").
-ListingSource ListingSourceOf(const ListingLink& listing, const std::string& pageHost);
 
 /// One item of a run, in the order the run tells them.
 struct RunItem {

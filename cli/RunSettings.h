@@ -7,7 +7,8 @@
 #include "DownloadArchive.h"
 #include "OutputTemplate.h"
 #include "PlaylistItems.h"
-#include "ThumbnailSize.h"
+#include "retrieval/ThumbnailSize.h"
+#include "retrieval/ServiceHosts.h"
 
 #include <chrono>
 #include <functional>
@@ -65,7 +66,7 @@ struct NetworkSettings {
     /// page on pageHost (--page-host) instead of itself, unless exactLink
     /// (--exact-link).
     bool exactLink = false;
-    std::string pageHost = "www.youtube.com";
+    std::string pageHost = std::string(kPageHost);
     /// --retries: tries after the first of a request whose failure may pass
     /// (Retries.h), each announced on `err`; --sleep-requests: the wait
     /// before each request of a job but its first.

@@ -224,7 +224,7 @@ std::vector<std::pair<std::string, std::string>> ListingRequestHeaders(bool json
         {"Accept-Language", "en-US,en;q=0.9"},
     };
     if (!json) return headers;
-    headers.emplace_back("Origin", "https://www.youtube.com");
+    headers.emplace_back("Origin", std::string(kWebOrigin));
     // The client sends its name as the number the service knows it by.
     static constexpr std::pair<std::string_view, std::string_view> kClientNumbers[] = {
         {"WEB", "1"}, {"MWEB", "2"}, {"WEB_EMBEDDED_PLAYER", "56"}, {"WEB_CREATOR", "62"}, {"WEB_REMIX", "67"}};

@@ -7,6 +7,7 @@
 
 #include "ListingReader.h"
 #include "Services.h"
+#include "ServiceHosts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +54,7 @@ struct ListingSource {
     bool tabNamed = false;
     /// The host that serves the pages, a redirect to which is allowed beside
     /// the service's own hosts; and the host continuations are sent to.
-    std::string pageHost = "www.youtube.com";
+    std::string pageHost = std::string(kPageHost);
     /// The limits of the reading.
     std::size_t maxParts = kMaxListingParts;
     std::size_t maxVideos = kMaxListingVideos;

@@ -2,6 +2,8 @@
 // The platform operations the core calls, behind one interface so that tests
 // can give plain values and substitute faults.
 
+#include "ServiceHosts.h"
+
 #include "platform/FileSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/JpegPicture.h"
@@ -65,7 +67,7 @@ public:
     virtual void RemoveFile(const String& path) = 0;
     /// Asks the desktop to open a folder or a file; the result is not examined.
     virtual void ShellOpen(const String& path) = 0;
-    /// The video service's thumbnail host, "i.ytimg.com" unless set otherwise.
+    /// The video service's thumbnail host, kThumbnailHost unless set otherwise.
     virtual String ThumbnailHost() const = 0;
 
     /// Chooses the file a picture goes to: runs `choose` (which asks
@@ -98,7 +100,7 @@ bool ClaimIfFree(const String& path, std::optional<FileClaim>& claim);
 class PlatformServices : public Services {
 public:
     HttpSettings httpSettings;
-    String thumbnailHost = u"i.ytimg.com";
+    String thumbnailHost = AsciiToString(kThumbnailHost);
 
     std::unique_ptr<HttpClient> NewHttpClient() override;
     std::unique_ptr<HttpClient> NewHttpClientWith(const std::function<void(HttpSettings&)>& adjust) override;

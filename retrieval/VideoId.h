@@ -1,5 +1,5 @@
 #pragma once
-// What the video service's ids and hosts look like.
+// What the video service's ids look like.
 
 #include <cstdint>
 #include <string>
@@ -10,11 +10,6 @@ namespace quillane {
 
 /// Exactly 11 characters, each of A-Z a-z 0-9 "-" "_".
 bool IsVideoId(std::string_view text);
-
-/// The hosts of the service's pages: youtube.com, www.youtube.com,
-/// m.youtube.com and music.youtube.com, in lower case as SplitLink gives
-/// them (no final ".").
-bool IsServiceHost(std::string_view host);
 
 /// The ids seen of a listing, to skip repeats: an id the service hands out
 /// (eleven characters that spell a 64-bit number, the last of them one of 16)

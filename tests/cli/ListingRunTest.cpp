@@ -4,7 +4,7 @@
 #include "cli/Batch.h"
 #include "cli/DownloadArchive.h"
 #include "cli/LinkPlan.h"
-#include "cli/ListingLink.h"
+#include "retrieval/ListingLink.h"
 #include "cli/ListingRun.h"
 #include "cli/PlaylistItems.h"
 

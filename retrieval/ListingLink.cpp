@@ -1,5 +1,6 @@
 #include "ListingLink.h"
 
+#include "ServiceHosts.h"
 #include "VideoLink.h"
 
 #include "platform/Ascii.h"
@@ -205,6 +206,18 @@ std::vector<std::string> ListingPageLinks(std::string_view pageHost, const Listi
     std::vector<std::string> pages;
     for (const std::string& tab : listing.tabs) pages.push_back(origin + channel + "/" + tab);
     return pages;
+}
+
+ListingSource ListingSourceOf(const ListingLink& listing, const std::string& pageHost)
+{
+    ListingSource source;
+    source.pageHost = pageHost;
+    const std::vector<std::string> links = ListingPageLinks(pageHost, listing);
+    for (std::size_t i = 0; i < links.size(); ++i)
+        source.pages.push_back({links[i], listing.playlistId.empty() ? listing.tabs[i] : std::string()});
+    source.name = listing.playlistId.empty() ? listing.channelPath.substr(1) : listing.playlistId;
+    source.tabNamed = listing.playlistId.empty() && listing.tabs.size() == 1;
+    return source;
 }
 
 }  // namespace quillane

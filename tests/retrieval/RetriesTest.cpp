@@ -1,4 +1,4 @@
-#include "cli/Retries.h"
+#include "retrieval/Retries.h"
 
 #include "platform/Errors.h"
 

@@ -1,5 +1,7 @@
 #include "VideoLink.h"
 
+#include "ServiceHosts.h"
+
 #include "platform/Ascii.h"
 
 #include <algorithm>

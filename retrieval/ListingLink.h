@@ -2,6 +2,8 @@
 // The links of the video service that name a listing: a playlist, or the tabs
 // of a channel; and the words for the links of a listing's path that name none.
 
+#include "ListingStream.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,5 +66,9 @@ std::optional<std::string> ListingRefusal(std::string_view link);
 /// as it is, are escaped with upper-case hex digits ("/@%E3%83%86..."), as
 /// browsers send them.
 std::vector<std::string> ListingPageLinks(std::string_view pageHost, const ListingLink& listing);
+
+/// What reading `listing` reads: its pages on `pageHost`, named in messages
+/// by the playlist's id or the channel's path ("@NAME", "channel/UC...").
+ListingSource ListingSourceOf(const ListingLink& listing, const std::string& pageHost);
 
 }  // namespace quillane

@@ -1,4 +1,4 @@
-#include "cli/VideoLink.h"
+#include "retrieval/VideoLink.h"
 
 #include <gtest/gtest.h>
 
