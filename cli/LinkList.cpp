@@ -66,12 +66,12 @@ CollectedLinks CollectLinks(const std::vector<LinkSource>& sources, const BatchF
     return collected;
 }
 
-LineReader::Source OpenBatchFile(const std::string& name)
+LineReader::Source OpenBatchFile(const std::string& name, std::FILE* in)
 {
     if (name == "-") {
-        return [](char* into, std::size_t size) {
-            const std::size_t n = std::fread(into, 1, size, stdin);
-            if (n == 0 && std::ferror(stdin)) throw std::runtime_error(std::strerror(errno));
+        return [in](char* into, std::size_t size) {
+            const std::size_t n = std::fread(into, 1, size, in);
+            if (n == 0 && std::ferror(in)) throw std::runtime_error(std::strerror(errno));
             return n;
         };
     }

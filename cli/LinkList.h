@@ -3,6 +3,7 @@
 
 #include "LineReader.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ struct CollectedLinks {
 /// file is read as a stream (LineReader); a line over its limit raises.
 CollectedLinks CollectLinks(const std::vector<LinkSource>& sources, const BatchFileOpener& open);
 
-/// The opener for the real files and standard input.
-LineReader::Source OpenBatchFile(const std::string& name);
+/// The opener for the real files, and for "-" the stream `in` (standard input).
+LineReader::Source OpenBatchFile(const std::string& name, std::FILE* in);
 
 }  // namespace quillane
