@@ -77,7 +77,7 @@ void SaveLedger::RemoveUnsavedClaims() noexcept
     m_claims.clear();
 }
 
-bool SaveLedger::Save(const Bytes& bytes, const String& path, std::size_t index, Services& platform)
+bool SaveLedger::Save(const Bytes& bytes, const String& path, std::size_t index, DiskServices& platform)
 {
     {
         std::unique_lock lock(m_mutex);

@@ -55,7 +55,7 @@ public:
     /// picture lies at `path` already: by the window's rule it would have
     /// replaced this one. A claim of the path is the picture once it is saved.
     /// Raises what the save raises.
-    bool Save(const Bytes& bytes, const String& path, std::size_t index, Services& platform);
+    bool Save(const Bytes& bytes, const String& path, std::size_t index, DiskServices& platform);
 
 private:
     void Written(const String& path, bool saved, std::size_t index);

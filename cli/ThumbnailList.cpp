@@ -11,7 +11,7 @@
 
 namespace quillane {
 
-std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services)
+std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, NetworkServices& services)
 {
     std::vector<ThumbnailAnswer> answers;
     for (std::size_t i = 0; i < plan.sizes.size(); ++i) {

@@ -30,7 +30,7 @@ struct ThumbnailAnswer {
 
 /// Asks for each picture of the plan in turn, with a client of `services`
 /// each, the request form unchanged; nothing is saved.
-std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, Services& services);
+std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, NetworkServices& services);
 
 /// The answers as text: a line with the link, then per size its name (in a
 /// column as wide as the longest, at least 8), status,

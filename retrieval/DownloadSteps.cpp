@@ -41,7 +41,7 @@ bool PictureMissing(const EHTTPError& e)
 
 }  // namespace
 
-PageFacts FetchPage(Services& services, const String& link, StepObserver& observer)
+PageFacts FetchPage(NetworkServices& services, const String& link, StepObserver& observer)
 {
     Bytes page;
     std::string contentType;
@@ -69,7 +69,7 @@ std::vector<String> ChoosePictures(const PageFacts& page, const std::vector<Stri
     return sizes.empty() ? std::vector<String>{page.thumbnailLink} : sizes;
 }
 
-PictureFetch::PictureFetch(Services& services, StepObserver& observer)
+PictureFetch::PictureFetch(NetworkServices& services, StepObserver& observer)
     : m_services(services), m_observer(observer), m_client(services.NewPictureClient())
 {
     HttpClient& client = *m_client;
@@ -100,7 +100,7 @@ PictureAnswer PictureFetch::Fetch(const std::vector<String>& candidates)
     throw Exception(u"no picture to fetch");
 }
 
-ClaimedName ClaimWindowName(Services& services, const NameRequest& request)
+ClaimedName ClaimWindowName(DiskServices& services, const NameRequest& request)
 {
     const String folder = request.downloadsOption ? String(request.downloadsFolder) : String();
     String name = services.ClaimFileName([&] {
@@ -116,12 +116,12 @@ ClaimedName ClaimWindowName(Services& services, const NameRequest& request)
     return ClaimedName(services, std::move(name));
 }
 
-ClaimedName ClaimName(Services& services, const std::function<String()>& choose)
+ClaimedName ClaimName(DiskServices& services, const std::function<String()>& choose)
 {
     return ClaimedName(services, services.ClaimFileName(choose));
 }
 
-SavedPicture SavePicture(Services& services, const Bytes& picture, const ClaimedName& name)
+SavedPicture SavePicture(DiskServices& services, const Bytes& picture, const ClaimedName& name)
 {
     services.SaveToFile(picture, name.Name());
     return {name.Name(), picture.size()};

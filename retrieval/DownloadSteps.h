@@ -47,7 +47,7 @@ struct PageFacts {
 /// Fetches `link` with a page client of its own, which goes as soon as the
 /// request has ended, and cuts og:image and og:title from the body. Raises
 /// what the request raises.
-PageFacts FetchPage(Services& services, const String& link, StepObserver& observer);
+PageFacts FetchPage(NetworkServices& services, const String& link, StepObserver& observer);
 
 /// The pictures to try, in order: `sizes` when there are any, else the
 /// page's og:image alone.
@@ -65,7 +65,7 @@ struct PictureAnswer {
 /// told to the observer.
 class PictureFetch {
 public:
-    PictureFetch(Services& services, StepObserver& observer);
+    PictureFetch(NetworkServices& services, StepObserver& observer);
     ~PictureFetch();
     PictureFetch(const PictureFetch&) = delete;
     PictureFetch& operator=(const PictureFetch&) = delete;
@@ -76,16 +76,16 @@ public:
     PictureAnswer Fetch(const std::vector<String>& candidates);
 
 private:
-    Services& m_services;
+    NetworkServices& m_services;
     StepObserver& m_observer;
     std::unique_ptr<HttpClient> m_client;
 };
 
-/// A file name chosen and held (Services::ClaimFileName) until the object
+/// A file name chosen and held (DiskServices::ClaimFileName) until the object
 /// goes, once the save has ended or failed.
 class ClaimedName {
 public:
-    ClaimedName(Services& services, String name) : m_services(&services), m_name(std::move(name)) {}
+    ClaimedName(DiskServices& services, String name) : m_services(&services), m_name(std::move(name)) {}
     ClaimedName(ClaimedName&& other) noexcept : m_services(other.m_services), m_name(std::move(other.m_name))
     {
         other.m_services = nullptr;
@@ -98,7 +98,7 @@ public:
     const String& Name() const noexcept { return m_name; }
 
 private:
-    Services* m_services;
+    DiskServices* m_services;
     String m_name;
 };
 
@@ -113,12 +113,12 @@ struct NameRequest {
 
 /// The window's name for the picture: ChooseFile over the target folder (its
 /// name limit and FileExistsProbe), a numbered name claimed on disk
-/// (Services::ClaimNewFile) and chosen again when another took it since its
+/// (DiskServices::ClaimNewFile) and chosen again when another took it since its
 /// check.
-ClaimedName ClaimWindowName(Services& services, const NameRequest& request);
+ClaimedName ClaimWindowName(DiskServices& services, const NameRequest& request);
 
 /// A name of the front end's own, chosen and held as the window's are.
-ClaimedName ClaimName(Services& services, const std::function<String()>& choose);
+ClaimedName ClaimName(DiskServices& services, const std::function<String()>& choose);
 
 /// The file written.
 struct SavedPicture {
@@ -126,7 +126,7 @@ struct SavedPicture {
     std::size_t bytes = 0;
 };
 
-/// Writes the picture under the claimed name (Services::SaveToFile).
-SavedPicture SavePicture(Services& services, const Bytes& picture, const ClaimedName& name);
+/// Writes the picture under the claimed name (DiskServices::SaveToFile).
+SavedPicture SavePicture(DiskServices& services, const Bytes& picture, const ClaimedName& name);
 
 }  // namespace quillane

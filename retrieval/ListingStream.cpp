@@ -60,7 +60,7 @@ std::size_t TokenKey(const std::string& token) { return std::hash<std::string>()
 
 class Reading {
 public:
-    Reading(const ListingSource& source, Services& services, ListingObserver& observer)
+    Reading(const ListingSource& source, NetworkServices& services, ListingObserver& observer)
         : m_source(source), m_services(services), m_observer(observer)
     {
     }
@@ -198,7 +198,7 @@ private:
     }
 
     const ListingSource& m_source;
-    Services& m_services;
+    NetworkServices& m_services;
     ListingObserver& m_observer;
     std::unique_ptr<HttpClient> m_pageClient;
     ListingOutcome m_outcome;
@@ -210,7 +210,7 @@ private:
 
 }  // namespace
 
-ListingOutcome ReadListing(const ListingSource& source, Services& services, ListingObserver& observer)
+ListingOutcome ReadListing(const ListingSource& source, NetworkServices& services, ListingObserver& observer)
 {
     return Reading(source, services, observer).Run();
 }

@@ -128,7 +128,7 @@ struct ListingOutcome {
 ///   - nothing listed at all: "NAME lists no videos".
 /// A missing tab: "@NAME has no Shorts tab", a failure when the link named
 /// the tab, else a notice. A tab the page answers 404 for counts as missing.
-ListingOutcome ReadListing(const ListingSource& source, Services& services, ListingObserver& observer);
+ListingOutcome ReadListing(const ListingSource& source, NetworkServices& services, ListingObserver& observer);
 
 /// The header lines of the listing's requests, as the service's web client
 /// sends them; for a continuation (`json`) with its origin and its own fields

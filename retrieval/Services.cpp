@@ -11,12 +11,12 @@
 
 namespace quillane {
 
-std::function<bool(const String&)> Services::FileExistsProbe(const String&)
+std::function<bool(const String&)> DiskServices::FileExistsProbe(const String&)
 {
     return [this](const String& path) { return FileExists(path); };
 }
 
-NameLimit Services::FolderNameLimit(const String& folder)
+NameLimit DiskServices::FolderNameLimit(const String& folder)
 {
     return quillane::FolderNameLimit(folder);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The platform operations the core calls, behind one interface so that tests
-// can give plain values and substitute faults.
+// The platform operations the core calls, behind interfaces by what they
+// serve (the network, the disk, the shell, the identity), so that tests can
+// give plain values and substitute faults.
 
 #include "ServiceHosts.h"
 
@@ -18,9 +19,10 @@
 
 namespace quillane {
 
-class Services {
+/// The network: the clients of the command's requests, and each request.
+class NetworkServices {
 public:
-    virtual ~Services() = default;
+    virtual ~NetworkServices() = default;
 
     /// A new client with default settings, for one request.
     virtual std::unique_ptr<HttpClient> NewHttpClient() = 0;
@@ -47,8 +49,14 @@ public:
     {
         client.Post(url, contentType, body, response);
     }
-    /// The current account's name; raises EOSError when the system refuses it.
-    virtual String UserName() = 0;
+};
+
+/// The disk: what lies there, the longest names its folders take, the
+/// pictures saved and loaded, and the names a run holds while it saves.
+class DiskServices {
+public:
+    virtual ~DiskServices() = default;
+
     /// True only for an existing file, not a folder.
     virtual bool FileExists(const String& path) = 0;
     /// FileExists for many names in one folder (empty, or ending in "\"): the
@@ -65,10 +73,6 @@ public:
     virtual JpegPicture LoadPictureFromFile(const String& path) = 0;
     /// Deletes a file; the result is not examined.
     virtual void RemoveFile(const String& path) = 0;
-    /// Asks the desktop to open a folder or a file; the result is not examined.
-    virtual void ShellOpen(const String& path) = 0;
-    /// The video service's thumbnail host, kThumbnailHost unless set otherwise.
-    virtual String ThumbnailHost() const = 0;
 
     /// Chooses the file a picture goes to: runs `choose` (which asks
     /// FileExistsProbe, and ClaimNewFile for a numbered name) and returns its
@@ -87,6 +91,30 @@ public:
     /// default claims nothing and returns true.
     virtual bool ClaimNewFile(const String& /*path*/) { return true; }
 };
+
+/// The desktop's shell.
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+
+    /// Asks the desktop to open a folder or a file; the result is not examined.
+    virtual void ShellOpen(const String& path) = 0;
+};
+
+/// Who runs the program, and where the service keeps what it asks for.
+class IdentityServices {
+public:
+    virtual ~IdentityServices() = default;
+
+    /// The current account's name; raises EOSError when the system refuses it.
+    virtual String UserName() = 0;
+    /// The video service's thumbnail host, kThumbnailHost unless set otherwise.
+    virtual String ThumbnailHost() const = 0;
+};
+
+/// All the platform a front end gives the commands it composes; each step
+/// takes only the part it uses.
+class Services : public NetworkServices, public DiskServices, public ShellServices, public IdentityServices {};
 
 /// The claim behind ClaimNewFile, for the front ends that make claims: tries
 /// to create an empty file at `path` (FileClaim::Create). Returns false when a
