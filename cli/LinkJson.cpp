@@ -1,6 +1,6 @@
 #include "LinkJson.h"
 
-#include "JsonText.h"
+#include "platform/JsonText.h"
 
 namespace quillane {
 

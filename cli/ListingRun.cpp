@@ -1,6 +1,6 @@
 #include "ListingRun.h"
 
-#include "JsonText.h"
+#include "platform/JsonText.h"
 #include "TerminalText.h"
 #include "retrieval/VideoLink.h"
 #include "retrieval/ServiceHosts.h"

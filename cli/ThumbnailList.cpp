@@ -1,6 +1,6 @@
 #include "ThumbnailList.h"
 
-#include "JsonText.h"
+#include "platform/JsonText.h"
 #include "TerminalText.h"
 
 #include "platform/Errors.h"

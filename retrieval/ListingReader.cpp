@@ -3,6 +3,7 @@
 #include "VideoId.h"
 
 #include "platform/Errors.h"
+#include "platform/JsonText.h"
 #include "platform/Text.h"
 
 #include <nlohmann/json.hpp>
@@ -937,13 +938,14 @@ std::string ContinuationAddress(std::string_view pageHost)
 
 std::string ContinuationBody(const ListingClient& client, std::string_view token, std::string_view visitorData)
 {
-    Json body;
-    body["context"]["client"]["clientName"] = std::string(client.name);
-    body["context"]["client"]["clientVersion"] = std::string(client.version);
-    body["context"]["client"]["hl"] = "en";
-    if (!visitorData.empty()) body["context"]["client"]["visitorData"] = std::string(visitorData);
-    body["continuation"] = std::string(token);
-    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    JsonObject fields;
+    fields.Add("clientName", client.name).Add("clientVersion", client.version).Add("hl", "en");
+    if (!visitorData.empty()) fields.Add("visitorData", std::string(visitorData));
+    JsonObject context;
+    context.Raw("client", fields.Text());
+    JsonObject body;
+    body.Raw("context", context.Text()).Add("continuation", std::string(token));
+    return body.Text();
 }
 
 std::string ServiceErrorMessage(std::string_view body)

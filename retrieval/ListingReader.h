@@ -123,7 +123,8 @@ std::string ContinuationAddress(std::string_view pageHost);
 /// The JSON body of a continuation request:
 /// {"context":{"client":{"clientName":NAME,"clientVersion":VERSION,"hl":"en"}},"continuation":TOKEN},
 /// with "visitorData":VISITOR in the client when one is given; each value a
-/// JSON string (a byte that is no part of valid UTF-8 becomes U+FFFD).
+/// JSON string as JsonString writes it (a byte that is no part of valid UTF-8
+/// becomes U+FFFD).
 std::string ContinuationBody(const ListingClient& client, std::string_view token, std::string_view visitorData = {});
 
 /// The message of an error object the service answers with,

@@ -1,5 +1,5 @@
 #include "cli/CommandLine.h"
-#include "cli/JsonText.h"
+#include "platform/JsonText.h"
 #include "cli/LinkList.h"
 
 #include <gtest/gtest.h>

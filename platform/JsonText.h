@@ -1,7 +1,11 @@
 #pragma once
-// JSON text for quillane-get --json.
+// JSON text, written: the program's one JSON writer, for quillane-get --json
+// and for the requests the listings send. It writes UTF-8 as it stands and
+// escapes what a terminal or a script would take for more than text, so that
+// what the program prints and what it sends read alike. JSON is read with
+// nlohmann-json (retrieval/ListingReader.cpp), never written with it.
 
-#include "platform/Text.h"
+#include "Text.h"
 
 #include <optional>
 #include <string>
