@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace quillane {
@@ -78,6 +79,8 @@ struct Run {
     Printer& printer;
     std::FILE* out;
     std::FILE* err;
+    // The videos saved before, when the run saves and has them.
+    DownloadArchive* archive;
     // One job: a link's lines are printed as it runs, but for a listed
     // video's, which tell its result alone.
     bool oneJob;
@@ -122,7 +125,7 @@ LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& j
     const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
     // Held to the end of the link's run: a later link of the video waits for it.
     DownloadArchive::Claim claim;
-    if (save && save->archive && plan.id && !(claim = save->archive->ClaimSave(*plan.id))) {
+    if (save && run.archive && plan.id && !(claim = run.archive->ClaimSave(*plan.id))) {
         end = ItemEnd::Skipped;
         return {json ? LinkJson(plan, {}, true, {}, {}, 0, true) + "\n"
                      : "Skipped: youtube " + *plan.id + " is in the archive\n",
@@ -131,7 +134,7 @@ LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& j
     LinkServices services(run.platform, run.ledger, job, index, link, settings.network, run.printer);
     if (!save) return ListSizes(plan, json, services);
     const bool streamed = run.oneJob && !listed;
-    return SaveLink(plan, *save, settings.shape, services, streamed ? run.out : nullptr, run.err, listed);
+    return SaveLink(plan, *save, settings.shape, services, run.archive, streamed ? run.out : nullptr, run.err, listed);
 }
 
 // Makes the run's items in order, reading each listing as its videos run.
@@ -177,13 +180,23 @@ void MakeItems(const std::vector<std::string>& links, const RunSettings& setting
 int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err)
 {
+    std::optional<DownloadArchive> archive;
+    if (!settings.archive.empty()) {
+        try {
+            archive.emplace(settings.archive);
+        } catch (const std::exception& e) {
+            throw ArchiveUnreadable(InnermostMessage(e));
+        }
+    }
+    // A listing saves nothing: the archive is read, never used.
+    DownloadArchive* saveArchive = std::holds_alternative<SaveMode>(settings.mode) && archive ? &*archive : nullptr;
     SaveLedger ledger;
     // An interrupted run leaves no empty file of a claimed name behind.
     const ExitCleanup claims([&ledger] { ledger.RemoveUnsavedClaims(); });
     Printer printer(out, err);
     const std::size_t jobs = static_cast<std::size_t>(std::max(settings.shape.jobs, 1));
     const bool tellPlaces = settings.shape.outputTerminal && !settings.shape.json;
-    const Run run{settings, platform, ledger, printer, out, err, jobs == 1, tellPlaces};
+    const Run run{settings, platform, ledger, printer, out, err, saveArchive, jobs == 1, tellPlaces};
     RunOutput output(printer, tellPlaces, settings.shape.json, settings.listing.listVideos);
     WorkQueue queue(std::max<std::size_t>(64, 4 * jobs));
 

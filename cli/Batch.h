@@ -4,6 +4,7 @@
 
 #include "RunSettings.h"
 
+#include "platform/Errors.h"
 #include "retrieval/Services.h"
 
 #include <cstdio>
@@ -47,7 +48,15 @@ namespace quillane {
 /// its clients are the platform's (Services::NewHttpClientWith) over the
 /// job's connection cache, a picture's held to kMaxPictureBytes
 /// (LinkServices.h).
+/// Raises ArchiveUnreadable, before any link, when RunSettings::archive
+/// cannot be read.
 int SaveThumbnails(const std::vector<std::string>& links, const RunSettings& settings, Services& platform,
                    std::FILE* out, std::FILE* err);
+
+/// The run's archive could not be read: the message is the reason.
+class ArchiveUnreadable : public Exception {
+public:
+    using Exception::Exception;
+};
 
 }  // namespace quillane

@@ -10,7 +10,7 @@
 namespace quillane {
 
 LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
-                    std::FILE* streamTo, std::FILE* err, bool listed)
+                    DownloadArchive* archive, std::FILE* streamTo, std::FILE* err, bool listed)
 {
     const TemplateNames* output = std::get_if<TemplateNames>(&save.naming);
     const ConsoleRun run =
@@ -21,9 +21,9 @@ LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& 
 
     const DownloadOutcome& outcome = run.outcome;
     std::string recordFailure;
-    if (run.succeeded && save.archive && plan.id) {
+    if (run.succeeded && archive && plan.id) {
         try {
-            save.archive->Record(*plan.id);
+            archive->Record(*plan.id);
         } catch (const std::exception& e) {
             recordFailure = e.what();
         }

@@ -11,13 +11,13 @@
 namespace quillane {
 
 /// Runs the Download command for the plan (RunLink), with the names of
-/// `save`'s template when it has one, then records the video in the archive
-/// once it is saved. Reports the held status lines (none with `streamTo`,
-/// where they went as the run went), then the saved file's full path, or with
+/// `save`'s template when it has one, then records the video in `archive`
+/// (none: no archive) once it is saved. Reports the held status lines (none
+/// with `streamTo`, where they went as the run went), then the saved file's full path, or with
 /// json the link's object (LinkJson); a failed run, or a save the archive
 /// could not record, fails the link. A video of a listing (`listed`) is told
 /// by its result alone: no status lines.
 LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
-                    std::FILE* streamTo, std::FILE* err, bool listed = false);
+                    DownloadArchive* archive, std::FILE* streamTo, std::FILE* err, bool listed = false);
 
 }  // namespace quillane

@@ -93,18 +93,13 @@ int RunQuillaneGet(const std::vector<std::string>& arguments, std::FILE* in, std
     settings.shape.progressBar = IsTerminal(err);
     settings.shape.outputTerminal = IsTerminal(out);
 
-    std::optional<DownloadArchive> archive;
-    if (!options.downloadArchive.empty()) {
-        try {
-            archive.emplace(options.downloadArchive);
-        } catch (const std::exception& e) {
-            return CannotRead(err, options.downloadArchive, e);
-        }
-        // A listing saves nothing: the archive is read, never used.
-        if (auto* save = std::get_if<SaveMode>(&settings.mode)) save->archive = &*archive;
+    settings.archive = options.downloadArchive;
+    int failures = 0;
+    try {
+        failures = SaveThumbnails(collected.links, settings, services, out, err);
+    } catch (const ArchiveUnreadable& e) {
+        return CannotRead(err, settings.archive, e);
     }
-
-    const int failures = SaveThumbnails(collected.links, settings, services, out, err);
     std::fflush(out);
     return failures == 0 ? 0 : 1;
 }

@@ -49,9 +49,6 @@ struct SaveMode {
     Naming naming;
     bool downloads = false;  // --downloads: save into the Downloads folder
     bool showLink = false;   // --show-link: print the thumbnail link
-    /// The videos saved before: a link whose id it holds is skipped, and each
-    /// saved link's id is recorded in it. None: nothing is skipped.
-    DownloadArchive* archive = nullptr;
 };
 /// --list-thumbnails: tell each size of each video, in the format given,
 /// instead of saving anything.
@@ -100,6 +97,11 @@ struct ListingSettings {
 
 /// How the links of a run are saved; the options named are quillane-get's.
 struct RunSettings {
+    /// --download-archive FILE, as the host names it: the videos saved
+    /// before (DownloadArchive.h). A saving run skips a link whose id it
+    /// holds and records each video it saves; every run reads it before its
+    /// first link. Empty: none.
+    std::string archive;
     RunMode mode;
     NetworkSettings network;
     RunShape shape;

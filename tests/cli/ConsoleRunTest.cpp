@@ -213,8 +213,7 @@ TEST_F(QuillaneGetInProcess, TheArchiveSkipsAVideoItRecordedWithoutARequest)
     // Named as a user names it, in the current folder: on Windows the
     // sandbox's roots would also take in a host path below the temporary
     // folder, which lies in the account's home there.
-    DownloadArchive archive("archive.txt");
-    Save(settings).archive = &archive;
+    settings.archive = "archive.txt";
     ASSERT_EQ(Run({kId}), 0) << errText;
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("archive.txt")), "youtube " + std::string(kId) + "\n");
     const std::size_t requests = server.RequestCount();
@@ -229,12 +228,11 @@ TEST_F(QuillaneGetInProcess, TheArchiveSkipsAVideoItRecordedWithoutARequest)
 // none is told that the archive holds it.
 TEST_F(QuillaneGetInProcess, AVideoTheArchiveCouldNotRecordIsNotSkippedLater)
 {
-    DownloadArchive archive("archive.txt");
-    std::filesystem::create_directory(test::FsPath(InCurrentFolder("archive.txt")));  // no file opens there
-    Save(settings).archive = &archive;
+    // Read as an empty archive (its folder is missing too), and never written.
+    settings.archive = "missing/archive.txt";
     EXPECT_EQ(Run({kId, kId}), 2);
     EXPECT_EQ(outText.find("in the archive"), std::string::npos) << outText;
-    EXPECT_NE(errText.find("cannot write archive.txt"), errText.rfind("cannot write archive.txt")) << errText;
+    EXPECT_NE(errText.find("cannot write missing"), errText.rfind("cannot write missing")) << errText;
     EXPECT_TRUE(test::HostFileExists(InCurrentFolder("image2.jpg")));
 }
 

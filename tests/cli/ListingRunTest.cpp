@@ -370,8 +370,7 @@ TEST_F(ListingRuns, AnArchivedVideoIsSkippedBeforeAnyRequestOfItsOwn)
 {
     ServeTwoPartPlaylist();
     test::WriteWholeFile(InCurrentFolder("archive.txt"), "youtube " + Id(3) + "\nyoutube " + Id(8) + "\n");
-    DownloadArchive archive("archive.txt");
-    Save().archive = &archive;
+    settings.archive = "archive.txt";
     settings.shape.jobs = 4;
     ASSERT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 0) << errText;
     EXPECT_NE(outText.find("Skipped: youtube " + Id(3) + " is in the archive\n"), std::string::npos) << outText;
@@ -405,8 +404,7 @@ TEST_F(ListingRuns, OnATerminalEachVideoIsOneLineByItsPlaceUnderItsProgressAndTh
     server.Serve("/vi/" + Id(4) + "/sddefault.jpg", missing);
     server.ServePage("/playlist?list=PLfour", test::PlaylistPage("Four", "PLfour", videos, ""));
     test::WriteWholeFile(InCurrentFolder("archive.txt"), "youtube " + Id(3) + "\n");
-    DownloadArchive archive("archive.txt");
-    Save().archive = &archive;
+    settings.archive = "archive.txt";
     settings.shape.outputTerminal = true;
     EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLfour"}), 1);
     // The listing shows no count: the places are of "?".
@@ -438,8 +436,7 @@ TEST_F(ListingRuns, AFailedPartKeepsTheVideosBeforeItAndTheArchiveGoesOnFromTher
     refused.headers = {{"Content-Type", "application/json; charset=UTF-8"}};
     refused.body = R"({"error":{"code":400,"message":"Request contains an invalid argument.","status":"INVALID_ARGUMENT"}})";
     test::ServeContinuationResponses(server, {{"PART2", refused}});
-    DownloadArchive archive("archive.txt");
-    Save().archive = &archive;
+    settings.archive = "archive.txt";
     Template("%(id)s.%(ext)s");
     settings.shape.jobs = 3;
     EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 1);
