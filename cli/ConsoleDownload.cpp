@@ -135,13 +135,13 @@ ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& service
             const bool titleName = std::holds_alternative<TitleNames>(save.naming);
             if (!fileName)
                 name.emplace(ClaimWindowName(
-                    services, {page.title, titleName, save.downloads, downloadsFolder, plan.extension}));
+                    services, {page.title.Written(), titleName, save.downloads, downloadsFolder, plan.extension}));
             stages.Caption("Attempting Download");
             PictureAnswer answer = picture.Fetch(pictures);
             if (save.showLink && !showLinkNow) stages.ThumbnailLink(answer.link);
             if (fileName)
                 name.emplace(
-                    ClaimName(services, [&] { return fileName({page.title, answer.link, answer.bytes, folder}); }));
+                    ClaimName(services, [&] { return fileName({page.title.Written(), answer.link, answer.bytes, folder}); }));
             const SavedPicture written = SavePicture(services, answer.bytes, *name);
             outcome.file = file = written.file;
             outcome.bytes = written.bytes;

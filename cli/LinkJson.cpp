@@ -22,7 +22,8 @@ std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
     json.Add("playlist_index", plan.listing ? std::optional<std::size_t>(plan.listing->index) : std::nullopt);
     json.Add("size", o.thumbnailLink ? std::optional<std::string>(SizeName(plan, o.thumbnailLink)) : std::nullopt);
     json.Add("ok", ok).Add("file", o.file ? std::optional<std::string>(file) : std::nullopt);
-    json.Raw("title", PageTextJson(o.title)).Raw("thumbnail_link", PageTextJson(o.thumbnailLink));
+    json.Raw("title", PageTextJson(o.title ? std::optional<String>(o.title->Written()) : std::nullopt));
+    json.Raw("thumbnail_link", PageTextJson(o.thumbnailLink));
     json.Add("bytes", o.file ? std::optional<std::size_t>(o.bytes) : std::nullopt);
     json.Add("skipped", skipped).Add("unavailable", unavailable).Add("retries", retries);
     json.Add("error", ok ? std::nullopt : std::optional<std::string>(error));

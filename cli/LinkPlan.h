@@ -5,6 +5,7 @@
 #include "retrieval/ThumbnailSize.h"
 
 #include "platform/Text.h"
+#include "retrieval/PageTitle.h"
 
 #include <cstddef>
 #include <optional>
@@ -52,10 +53,9 @@ struct LinkPlan {
     String extension = u".jpg";
     /// The video's place when a listing named it; nothing for a link of its own.
     std::optional<ListingPlace> listing;
-    /// The title, known without the page (from the listing), its "&" written
-    /// as a reference as a page writes it; with it the page is not read for
-    /// the title.
-    std::optional<String> knownTitle;
+    /// The title, known without the page (from the listing); with it the
+    /// page is not read for the title.
+    std::optional<PageTitle> knownTitle;
     /// Why the link cannot run at all: "no video id in the link".
     std::optional<std::string> failure;
 };

@@ -89,14 +89,7 @@ void PlaceInListing(LinkPlan& plan, const ListingPlace& place)
 {
     plan.listing = place;
     if (plan.pictures.empty()) return;
-    std::string title;
-    for (char c : place.videoTitle) {
-        if (c == '&')
-            title += "&amp;";
-        else
-            title += c;
-    }
-    plan.knownTitle = Utf8ToString(title);
+    plan.knownTitle = PageTitle::OfPlainText(place.videoTitle);
     plan.readPage = false;
     plan.page.reset();
 }

@@ -62,7 +62,7 @@ void Button1Click(MainWindowControls& ui, Services& services)
             window.ProgressBar1().SetPosition(50);
             window.state(u"obtaining file name");
             const ClaimedName name = ClaimWindowName(
-                services, {page.title, window.CheckBox1(), window.CheckBox3(), downloadsFolder, u".jpg"});
+                services, {page.title.Written(), window.CheckBox1(), window.CheckBox3(), downloadsFolder, u".jpg"});
             window.state(u"Attempting Download");
             const PictureAnswer answer = picture.Fetch(ChoosePictures(page, {}));
             const SavedPicture saved = SavePicture(services, answer.bytes, name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageTitle.h"
+
 #include "platform/Text.h"
 
 #include <cstddef>
@@ -12,7 +14,7 @@ struct DownloadOutcome {
     /// og:image and og:title of the page; empty until the page was read.
     /// The link is the one requested: character references decoded.
     std::optional<String> thumbnailLink;
-    std::optional<String> title;
+    std::optional<PageTitle> title;
     /// Whether the page held the og:image marker at all; false also until
     /// the page was read. Without it thumbnailLink is no link but whatever
     /// the cut gave.

@@ -59,7 +59,7 @@ PageFacts FetchPage(NetworkServices& services, const String& link, StepObserver&
     // The attribute's value as the page means it: "&amp;" between the
     // query's parameters is "&". The title keeps its references.
     facts.thumbnailLink = DecodeCharacterReferences(body.Parse(kImageMarker, kQuote));
-    facts.title = body.Parse(kTitleMarker, kQuote);
+    facts.title = PageTitle(body.Parse(kTitleMarker, kQuote));
     facts.imageMarkerFound = body.Holds(kImageMarker);
     return facts;
 }

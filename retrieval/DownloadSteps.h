@@ -4,6 +4,7 @@
 // save. They tell what they do to a StepObserver and nothing else; captions,
 // progress bars and buttons are the composer's.
 
+#include "PageTitle.h"
 #include "Services.h"
 
 #include "platform/Text.h"
@@ -38,7 +39,7 @@ struct PageFacts {
     /// og:image with its character references decoded: the link requested.
     String thumbnailLink;
     /// og:title, its references kept.
-    String title;
+    PageTitle title;
     /// Whether the og:image marker was there at all; without it
     /// thumbnailLink is whatever the cut gave, no link.
     bool imageMarkerFound = false;

@@ -265,7 +265,7 @@ TEST_F(ConsoleSteps, TheLinesAreHeldInOrderWithTheLinkShownBeforeTheFetch)
                                  "\nobtaining file name\nAttempting Download\n"
                                  "Currently: Finished Download Sucessfully\n");
     EXPECT_EQ(run.outcome.file, u"image1.jpg");
-    EXPECT_EQ(run.outcome.title, u"Sized");
+    EXPECT_EQ(run.outcome.title, PageTitle(u"Sized"));
 }
 
 TEST_F(ConsoleSteps, OfSeveralSizesTheLinkShownIsTheOneAnswered)

@@ -115,7 +115,7 @@ TEST_F(DownloadCommand, OneRunShowsEveryStageInOrder)
     ASSERT_EQ(ui.endings.size(), 1u);
     EXPECT_TRUE(ui.endings[0].ok);
     EXPECT_EQ(ui.endings[0].outcome.thumbnailLink, Utf8ToString(server.Origin() + "/vi/abc/maxresdefault.jpg"));
-    EXPECT_EQ(ui.endings[0].outcome.title, u"My video");
+    EXPECT_EQ(ui.endings[0].outcome.title, PageTitle(u"My video"));
     EXPECT_EQ(ui.endings[0].outcome.file, u"image1.jpg");
     EXPECT_EQ(ui.endings[0].outcome.bytes, picture.size());
     EXPECT_TRUE(ui.endings[0].outcome.imageMarkerFound);
@@ -161,7 +161,7 @@ TEST_F(DownloadCommand, EscapedThumbnailLinkIsRequestedAsThePageMeansIt)
     EXPECT_EQ(ui.inputBoxTexts, std::vector<String>{link});
     ASSERT_EQ(ui.endings.size(), 1u);
     EXPECT_EQ(ui.endings[0].outcome.thumbnailLink, link);
-    EXPECT_EQ(ui.endings[0].outcome.title, u"Tom &amp; Jerry");
+    EXPECT_EQ(ui.endings[0].outcome.title, PageTitle(u"Tom &amp; Jerry"));
     EXPECT_EQ(ui.LastSuccessDownloaded, u"Tom &amp; Jerry.jpg");
     EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Tom &amp; Jerry.jpg")), picture);
 }

@@ -84,7 +84,7 @@ TEST_F(DownloadSteps, FetchPageCutsTheLinkDecodedAndTheTitleAsWrittenAndReleases
                                "<meta property=\"og:image\" content=\"https://h/p.jpg?a=1&amp;b=2\">");
     const PageFacts page = FetchPage(services, Utf8ToString(Link("/watch")), observer);
     EXPECT_EQ(page.thumbnailLink, u"https://h/p.jpg?a=1&b=2");
-    EXPECT_EQ(page.title, u"Tom &amp; Jerry");
+    EXPECT_EQ(page.title, PageTitle(u"Tom &amp; Jerry"));
     EXPECT_TRUE(page.imageMarkerFound);
     EXPECT_EQ(observer.log, (std::vector<std::string>{"page made", "page gone"}));
     EXPECT_EQ(services.clientsMade, 1);
