@@ -1,6 +1,8 @@
+#include "cli/BashCompletion.h"
 #include "cli/CommandLine.h"
 #include "cli/JsonText.h"
 #include "cli/LinkList.h"
+#include "cli/OptionRows.h"
 
 #include <gtest/gtest.h>
 
