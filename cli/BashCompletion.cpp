@@ -2,7 +2,10 @@
 
 #include "OptionRows.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillane {
@@ -45,77 +48,110 @@ std::string QuotedWordList(const std::vector<std::string>& words, std::size_t co
     return text + "'";
 }
 
+// The script, with the rows' names and words in place of its @NAME@ marks.
+// The arms of "case $prev in" stand at @VALUE_ARMS@, one for the options
+// whose value is a file, one for those whose value is left to the user, then
+// one for each option with words.
+constexpr std::string_view kScript = R"bash(# bash completion for quillane-get, made from its table of options: the
+# options, file names after @FILE_OPTIONS@,
+# the fixed words after @WORD_OPTIONS@, and nothing for links, for
+# the other options' values or after "--".
+# Installed as completions/quillane-get, which bash-completion loads the first
+# time the command is completed; sourcing it by hand works as well.
+
+_quillane_get()
+{
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=
+    if ((COMP_CWORD > 0)); then
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+    fi
+    COMPREPLY=()
+
+    local i
+    for ((i = 1; i < COMP_CWORD; i++)); do
+        [[ ${COMP_WORDS[i]} == -- ]] && return 0
+    done
+
+    # With "=" among the word breaks (bash's default), --name=VALUE comes as
+    # the three words "--name", "=" and the value.
+    if [[ $cur == = && $prev == --?* ]]; then
+        cur=
+    elif [[ $prev == = ]] && ((COMP_CWORD >= 2)) && [[ ${COMP_WORDS[COMP_CWORD - 2]} == --?* ]]; then
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
+    fi
+
+    case $prev in
+@VALUE_ARMS@    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W @OPTIONS@ -- "$cur"))
+    fi
+}
+
+complete -F _quillane_get quillane-get
+)bash";
+
+constexpr std::string_view kFileArm = R"bash(    @NAMES@)
+        # Not in a completion bash started (a test calling the function):
+        # compopt fails, and the names come back unquoted.
+        compopt -o filenames 2>/dev/null
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return 0
+        ;;
+)bash";
+
+constexpr std::string_view kNothingArm = R"bash(    @NAMES@)
+        return 0
+        ;;
+)bash";
+
+constexpr std::string_view kWordsArm = R"bash(    @NAMES@)
+        COMPREPLY=($(compgen -W @WORDS@ -- "$cur"))
+        return 0
+        ;;
+)bash";
+
+// The column the word lists are broken from (QuotedWordList).
+constexpr std::size_t kWordListColumn = 28;
+
+// text with each "@NAME@" of marks in place of the mark.
+std::string Filled(std::string_view text, std::initializer_list<std::pair<std::string_view, std::string>> marks)
+{
+    std::string filled(text);
+    for (const auto& [name, value] : marks) {
+        const std::string mark = "@" + std::string(name) + "@";
+        for (std::size_t at = filled.find(mark); at != std::string::npos; at = filled.find(mark, at + value.size()))
+            filled.replace(at, mark.size(), value);
+    }
+    return filled;
+}
+
 }  // namespace
 
 std::string BashCompletionScript()
 {
     std::vector<std::string> all, files, nothing, withWords;
-    std::string words;
+    std::string wordArms;
     for (const OptionRow& row : OptionRows()) {
         const std::vector<std::string> names = Names(row);
         all.insert(all.end(), names.begin(), names.end());
         if (!row.valueName) continue;
         if (row.hint == ValueHint::File) files.insert(files.end(), names.begin(), names.end());
         if (row.hint == ValueHint::Nothing) nothing.insert(nothing.end(), names.begin(), names.end());
-        if (row.hint == ValueHint::Words) withWords.insert(withWords.end(), names.begin(), names.end());
-        if (row.hint == ValueHint::Words)
-            words += "    " + Joined(names, " | ") + ")\n" +
-                     "        COMPREPLY=($(compgen -W " + QuotedWordList(row.words(), 28) + " -- \"$cur\"))\n"
-                     "        return 0\n"
-                     "        ;;\n";
+        if (row.hint == ValueHint::Words) {
+            withWords.insert(withWords.end(), names.begin(), names.end());
+            wordArms += Filled(kWordsArm, {{"NAMES", Joined(names, " | ")},
+                                           {"WORDS", QuotedWordList(row.words(), kWordListColumn)}});
+        }
     }
-    std::string script =
-        "# bash completion for quillane-get, made from its table of options: the\n"
-        "# options, file names after " + Joined(files, ", ") + ",\n"
-        "# the fixed words after " + Joined(withWords, ", ") + ", and nothing for links, for\n"
-        "# the other options' values or after \"--\".\n"
-        "# Installed as completions/quillane-get, which bash-completion loads the first\n"
-        "# time the command is completed; sourcing it by hand works as well.\n"
-        "\n"
-        "_quillane_get()\n"
-        "{\n"
-        "    local cur=${COMP_WORDS[COMP_CWORD]} prev=\n"
-        "    if ((COMP_CWORD > 0)); then\n"
-        "        prev=${COMP_WORDS[COMP_CWORD - 1]}\n"
-        "    fi\n"
-        "    COMPREPLY=()\n"
-        "\n"
-        "    local i\n"
-        "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
-        "        [[ ${COMP_WORDS[i]} == -- ]] && return 0\n"
-        "    done\n"
-        "\n"
-        "    # With \"=\" among the word breaks (bash's default), --name=VALUE comes as\n"
-        "    # the three words \"--name\", \"=\" and the value.\n"
-        "    if [[ $cur == = && $prev == --?* ]]; then\n"
-        "        cur=\n"
-        "    elif [[ $prev == = ]] && ((COMP_CWORD >= 2)) && [[ ${COMP_WORDS[COMP_CWORD - 2]} == --?* ]]; then\n"
-        "        prev=${COMP_WORDS[COMP_CWORD - 2]}\n"
-        "    fi\n"
-        "\n"
-        "    case $prev in\n";
-    if (!files.empty())
-        script += "    " + Joined(files, " | ") + ")\n" +
-                  "        # Not in a completion bash started (a test calling the function):\n"
-                  "        # compopt fails, and the names come back unquoted.\n"
-                  "        compopt -o filenames 2>/dev/null\n"
-                  "        local IFS=$'\\n'\n"
-                  "        COMPREPLY=($(compgen -f -- \"$cur\"))\n"
-                  "        return 0\n"
-                  "        ;;\n";
-    if (!nothing.empty())
-        script += "    " + Joined(nothing, " | ") + ")\n" +
-                  "        return 0\n"
-                  "        ;;\n";
-    return script + words +
-           "    esac\n"
-           "\n"
-           "    if [[ $cur == -* ]]; then\n"
-           "        COMPREPLY=($(compgen -W " + QuotedWordList(all, 28) + " -- \"$cur\"))\n"
-           "    fi\n"
-           "}\n"
-           "\n"
-           "complete -F _quillane_get quillane-get\n";
+    std::string arms;
+    if (!files.empty()) arms += Filled(kFileArm, {{"NAMES", Joined(files, " | ")}});
+    if (!nothing.empty()) arms += Filled(kNothingArm, {{"NAMES", Joined(nothing, " | ")}});
+    return Filled(kScript, {{"FILE_OPTIONS", Joined(files, ", ")},
+                            {"WORD_OPTIONS", Joined(withWords, ", ")},
+                            {"VALUE_ARMS", arms + wordArms},
+                            {"OPTIONS", QuotedWordList(all, kWordListColumn)}});
 }
 
 }  // namespace quillane

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <variant>
@@ -382,6 +383,13 @@ TEST(OptionRows, EachIsInTheHelpAndTheCompletion)
     EXPECT_EQ(helpLines, rowLines);
     // The options offered where an option name is being typed: the last word list of the script.
     EXPECT_EQ(OfferedWords(script, script.rfind(kWordList)), optionWords);
+}
+
+// The script's fixed text names the rows' parts by marks; none is left in it.
+TEST(BashCompletion, HasEveryMarkFilled)
+{
+    const std::string script = BashCompletionScript();
+    EXPECT_FALSE(std::regex_search(script, std::regex("@[A-Z_]+@"))) << script;
 }
 
 std::optional<std::string> Parse(const std::vector<std::string>& args)
