@@ -142,7 +142,7 @@ std::string BashCompletionScript()
         if (row.hint == ValueHint::Words) {
             withWords.insert(withWords.end(), names.begin(), names.end());
             wordArms += Filled(kWordsArm, {{"NAMES", Joined(names, " | ")},
-                                           {"WORDS", QuotedWordList(row.words(), kWordListColumn)}});
+                                           {"WORDS", QuotedWordList(row.words, kWordListColumn)}});
         }
     }
     std::string arms;

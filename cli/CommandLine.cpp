@@ -38,9 +38,9 @@ std::string HelpLines(const OptionRow& row)
     line += row.longName;
     if (row.valueName) line += std::string(" ") + row.valueName;
     line.resize(std::max(line.size() + 2, kHelpTextColumn), ' ');
-    for (const char* c = row.help; *c; ++c) {
-        line += *c;
-        if (*c == '\n') line.append(kHelpTextColumn, ' ');
+    for (const char c : row.help) {
+        line += c;
+        if (c == '\n') line.append(kHelpTextColumn, ' ');
     }
     return line + '\n';
 }

@@ -78,123 +78,168 @@ std::vector<std::string> SizeNames()
     return names;
 }
 
-constexpr OptionRow kRows[] = {
-    {.shortName = "-a", .longName = "--batch-file", .valueName = "FILE", .missing = "a file",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         out.sources.push_back({LinkSource::Kind::BatchFile, value});
-         return std::nullopt;
-     },
-     .help = "take links from FILE, one a line ('-': standard input)", .hint = ValueHint::File},
-    {.shortName = "-j", .longName = "--jobs", .valueName = "N", .missing = "a number",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         const auto jobs = Number(value, 1, kMaxJobs);
-         if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
-         out.jobs = *jobs;
-         return std::nullopt;
-     },
-     .help = "save up to N links at once (1 to 64, default 1)"},
-    {.longName = "--json", .take = Set<&OptionValues::json>,
-     .help = "print one JSON object per link instead of the text lines"},
-    {.longName = "--title-name", .take = Set<&OptionValues::titleName>,
-     .help = "name the file after the video title (default: image<N>.jpg)"},
-    {.longName = "--downloads", .take = Set<&OptionValues::downloads>,
-     .help = "save into your Downloads folder (default: the current folder)"},
-    {.longName = "--show-link", .take = Set<&OptionValues::showLink>,
-     .help = "print the thumbnail link of each video"},
-    {.longName = "--ca-file", .valueName = "FILE", .missing = "a file",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         out.caFile = value;
-         return std::nullopt;
-     },
-     .help = "trust the certificate authorities in FILE (PEM) instead of the system's", .hint = ValueHint::File},
-    {.longName = "--exact-link", .take = Set<&OptionValues::exactLink>,
-     .help = "fetch each link as given, not the watch page of the video it names"},
-    {.longName = "--page-host", .valueName = "HOST[:PORT]", .missing = "a host",
-     .take = [](const std::string& value, OptionValues& out) { return TakeHost("--page-host", value, out.pageHost); },
-     .help = "fetch watch pages from HOST (default www.youtube.com)"},
-    {.longName = "--size", .valueName = "NAME", .missing = "a name",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         if (value != "best" && !FindThumbnailSize(value))
-             return "--size takes maxres, hq720, sd, hq, mq, default, oar or best, not " + value;
-         out.size = value;
-         return std::nullopt;
-     },
-     .help = "save the picture host's size NAME instead of the page's og:image:\n"
-             "maxres (1280x720), hq720 (1280x720), sd (640x480), hq (480x360),\n"
-             "mq (320x180), default (120x90), oar (a Short's, upright), or best:\n"
-             "the first that exists (oar first for a Short)",
-     .hint = ValueHint::Words, .words = SizeNames},
-    {.longName = "--format", .valueName = "FORMAT", .missing = "jpg or webp",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
-         out.webp = value == "webp";
-         return std::nullopt;
-     },
-     .help = "jpg (default) or webp: the host's pictures of that kind", .hint = ValueHint::Words,
-     .words = [] { return std::vector<std::string>{"jpg", "webp"}; }},
-    {.longName = "--list-thumbnails", .take = Set<&OptionValues::listThumbnails>,
-     .help = "tell each size of each video, with its status, bytes and pixels; save nothing"},
-    {.longName = "--thumbnail-host", .valueName = "HOST[:PORT]", .missing = "a host",
-     .take = [](const std::string& value, OptionValues& out) {
-         return TakeHost("--thumbnail-host", value, out.thumbnailHost);
-     },
-     .help = "fetch the sizes from HOST (default i.ytimg.com)"},
-    {.longName = "--retries", .valueName = "N", .missing = "a number",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         const auto retries = Number(value, 0, 100);
-         if (!retries) return "--retries takes a number from 0 to 100, not " + value;
-         out.retries = *retries;
-         return std::nullopt;
-     },
-     .help = "try a request again up to N times (0 to 100, default 3) when it\n"
-             "may pass: refused, reset or cut short, or 429, 500, 502, 503, 504"},
-    {.longName = "--sleep-requests", .valueName = "SECONDS", .missing = "a number of seconds",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         const auto wait = Seconds(value, 3600);
-         if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
-         out.sleepRequests = *wait;
-         return std::nullopt;
-     },
-     .help = "wait this long between the requests of one job"},
-    {.longName = "--download-archive", .valueName = "FILE", .missing = "a file",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         out.downloadArchive = value;
-         return std::nullopt;
-     },
-     .help = "skip videos whose 'youtube ID' line FILE holds; add the line\n"
-             "of each video saved",
-     .hint = ValueHint::File},
-    {.shortName = "-o", .longName = "--output", .valueName = "TEMPLATE", .missing = "a template",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         OutputTemplate output;
-         if (auto error = OutputTemplate::Read(value, output)) return error;
-         out.output = std::move(output);
-         return std::nullopt;
-     },
-     .help = "save each picture to TEMPLATE, a path with the fields %(title)s,\n"
-             "%(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
-             "png or bin, from the picture itself), %(playlist)s,\n"
-             "%(playlist_id)s, %(playlist_index)s and %% for %"},
-    {.longName = "--restrict-filenames", .take = Set<&OptionValues::restrictFilenames>,
-     .help = "put only ASCII letters, digits, '-', '_' and '.' of titles in names"},
-    {.longName = "--playlist-items", .valueName = "SPEC", .missing = "indices",
-     .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-         PlaylistItems items;
-         if (auto error = PlaylistItems::Read(value, items)) return error;
-         out.playlistItems = std::move(items);
-         return std::nullopt;
-     },
-     .help = "of each playlist or channel, only the videos SPEC names: indices\n"
-             "and ranges START:END, 1-based, negative from the end (1:10,15,-5:)"},
-    {.longName = "--list-videos", .take = Set<&OptionValues::listVideos>,
-     .help = "tell each video of each playlist or channel: index, id, kind\n"
-             "(video, short, live) and title; save nothing"},
-    {.shortName = "-h", .longName = "--help", .take = Set<&OptionValues::help>, .help = "show this text"},
-    {.longName = "--version", .take = Set<&OptionValues::version>, .help = "show the version"},
-};
+// "a, b or c".
+std::string Listed(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (std::size_t n = 0; n < words.size(); ++n)
+        text += (n == 0 ? "" : n + 1 == words.size() ? " or " : ", ") + words[n];
+    return text;
+}
+
+// The words of text on lines of at most width characters, but for a word
+// longer than that.
+std::string Wrapped(const std::string& text, std::size_t width)
+{
+    std::string wrapped, line;
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t to = std::min(text.find(' ', from), text.size());
+        const std::string word = text.substr(from, to - from);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            wrapped += line + '\n';
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        from = to + 1;
+    }
+    return wrapped + line;
+}
+
+// As long as the longest of the lines the other rows' texts continue on.
+constexpr std::size_t kSizeListWidth = 66;
+
+// A size without pixels takes the video's shape: oar, a Short's picture.
+std::string SizeText(const ThumbnailSize& size)
+{
+    const std::string pixels = size.width == 0 ? std::string("a Short's, upright")
+                                               : std::to_string(size.width) + "x" + std::to_string(size.height);
+    return std::string(size.name) + " (" + pixels + ")";
+}
+
+std::string SizeHelp()
+{
+    std::string sizes;
+    for (const ThumbnailSize& size : ThumbnailSizes()) sizes += SizeText(size) + ", ";
+    return "save the picture host's size NAME instead of the page's og:image:\n" +
+           Wrapped(sizes + "or best: the first that exists (oar first for a Short)", kSizeListWidth);
+}
 
 }  // namespace
 
-std::span<const OptionRow> OptionRows() { return kRows; }
+std::span<const OptionRow> OptionRows()
+{
+    // Made on first use: the sizes' texts come from their table.
+    static const std::vector<OptionRow> rows = {
+        {.shortName = "-a", .longName = "--batch-file", .valueName = "FILE", .missing = "a file",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             out.sources.push_back({LinkSource::Kind::BatchFile, value});
+             return std::nullopt;
+         },
+         .help = "take links from FILE, one a line ('-': standard input)", .hint = ValueHint::File},
+        {.shortName = "-j", .longName = "--jobs", .valueName = "N", .missing = "a number",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             const auto jobs = Number(value, 1, kMaxJobs);
+             if (!jobs) return "--jobs takes a number from 1 to " + std::to_string(kMaxJobs) + ", not " + value;
+             out.jobs = *jobs;
+             return std::nullopt;
+         },
+         .help = "save up to N links at once (1 to 64, default 1)"},
+        {.longName = "--json", .take = Set<&OptionValues::json>,
+         .help = "print one JSON object per link instead of the text lines"},
+        {.longName = "--title-name", .take = Set<&OptionValues::titleName>,
+         .help = "name the file after the video title (default: image<N>.jpg)"},
+        {.longName = "--downloads", .take = Set<&OptionValues::downloads>,
+         .help = "save into your Downloads folder (default: the current folder)"},
+        {.longName = "--show-link", .take = Set<&OptionValues::showLink>,
+         .help = "print the thumbnail link of each video"},
+        {.longName = "--ca-file", .valueName = "FILE", .missing = "a file",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             out.caFile = value;
+             return std::nullopt;
+         },
+         .help = "trust the certificate authorities in FILE (PEM) instead of the system's", .hint = ValueHint::File},
+        {.longName = "--exact-link", .take = Set<&OptionValues::exactLink>,
+         .help = "fetch each link as given, not the watch page of the video it names"},
+        {.longName = "--page-host", .valueName = "HOST[:PORT]", .missing = "a host",
+         .take = [](const std::string& value, OptionValues& out) { return TakeHost("--page-host", value, out.pageHost); },
+         .help = "fetch watch pages from HOST (default www.youtube.com)"},
+        {.longName = "--size", .valueName = "NAME", .missing = "a name",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             if (value != "best" && !FindThumbnailSize(value))
+                 return "--size takes " + Listed(SizeNames()) + ", not " + value;
+             out.size = value;
+             return std::nullopt;
+         },
+         .help = SizeHelp(), .hint = ValueHint::Words, .words = SizeNames()},
+        {.longName = "--format", .valueName = "FORMAT", .missing = "jpg or webp",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             if (value != "jpg" && value != "webp") return "--format takes jpg or webp, not " + value;
+             out.webp = value == "webp";
+             return std::nullopt;
+         },
+         .help = "jpg (default) or webp: the host's pictures of that kind", .hint = ValueHint::Words,
+         .words = {"jpg", "webp"}},
+        {.longName = "--list-thumbnails", .take = Set<&OptionValues::listThumbnails>,
+         .help = "tell each size of each video, with its status, bytes and pixels; save nothing"},
+        {.longName = "--thumbnail-host", .valueName = "HOST[:PORT]", .missing = "a host",
+         .take = [](const std::string& value, OptionValues& out) {
+             return TakeHost("--thumbnail-host", value, out.thumbnailHost);
+         },
+         .help = "fetch the sizes from HOST (default i.ytimg.com)"},
+        {.longName = "--retries", .valueName = "N", .missing = "a number",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             const auto retries = Number(value, 0, 100);
+             if (!retries) return "--retries takes a number from 0 to 100, not " + value;
+             out.retries = *retries;
+             return std::nullopt;
+         },
+         .help = "try a request again up to N times (0 to 100, default 3) when it\n"
+                 "may pass: refused, reset or cut short, or 429, 500, 502, 503, 504"},
+        {.longName = "--sleep-requests", .valueName = "SECONDS", .missing = "a number of seconds",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             const auto wait = Seconds(value, 3600);
+             if (!wait) return "--sleep-requests takes seconds from 0 to 3600, not " + value;
+             out.sleepRequests = *wait;
+             return std::nullopt;
+         },
+         .help = "wait this long between the requests of one job"},
+        {.longName = "--download-archive", .valueName = "FILE", .missing = "a file",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             out.downloadArchive = value;
+             return std::nullopt;
+         },
+         .help = "skip videos whose 'youtube ID' line FILE holds; add the line\n"
+                 "of each video saved",
+         .hint = ValueHint::File},
+        {.shortName = "-o", .longName = "--output", .valueName = "TEMPLATE", .missing = "a template",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             OutputTemplate output;
+             if (auto error = OutputTemplate::Read(value, output)) return error;
+             out.output = std::move(output);
+             return std::nullopt;
+         },
+         .help = "save each picture to TEMPLATE, a path with the fields %(title)s,\n"
+                 "%(id)s, %(size)s (maxresdefault ... or og), %(ext)s (jpg, webp,\n"
+                 "png or bin, from the picture itself), %(playlist)s,\n"
+                 "%(playlist_id)s, %(playlist_index)s and %% for %"},
+        {.longName = "--restrict-filenames", .take = Set<&OptionValues::restrictFilenames>,
+         .help = "put only ASCII letters, digits, '-', '_' and '.' of titles in names"},
+        {.longName = "--playlist-items", .valueName = "SPEC", .missing = "indices",
+         .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
+             PlaylistItems items;
+             if (auto error = PlaylistItems::Read(value, items)) return error;
+             out.playlistItems = std::move(items);
+             return std::nullopt;
+         },
+         .help = "of each playlist or channel, only the videos SPEC names: indices\n"
+                 "and ranges START:END, 1-based, negative from the end (1:10,15,-5:)"},
+        {.longName = "--list-videos", .take = Set<&OptionValues::listVideos>,
+         .help = "tell each video of each playlist or channel: index, id, kind\n"
+                 "(video, short, live) and title; save nothing"},
+        {.shortName = "-h", .longName = "--help", .take = Set<&OptionValues::help>, .help = "show this text"},
+        {.longName = "--version", .take = Set<&OptionValues::version>, .help = "show the version"},
+    };
+    return rows;
+}
 
 }  // namespace quillane

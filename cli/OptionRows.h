@@ -60,10 +60,10 @@ struct OptionRow {
     /// Sets the option in out: from its value, or from "" for an option
     /// without one. Returns the error text of a bad value.
     std::optional<std::string> (*take)(const std::string& value, OptionValues& out) = nullptr;
-    const char* help = "";  // its --help text; each "\n" starts a line under the one before
+    std::string help = {};  // its --help text; each "\n" starts a line under the one before
     ValueHint hint = ValueHint::Nothing;
     /// With ValueHint::Words: the values the completion offers.
-    std::vector<std::string> (*words)() = nullptr;
+    std::vector<std::string> words = {};
 };
 
 /// Every option, in the order --help lists them.
