@@ -4,6 +4,7 @@
 #include "SettleOptions.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillane {
 
@@ -54,7 +55,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.empty() || a[0] != '-' || a == "-") {
-            values.sources.push_back({LinkSource::Kind::Link, a});
+            values.line.sources.push_back({LinkSource::Kind::Link, a});
             continue;
         }
         if (a == "--") {
@@ -74,7 +75,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& args
         if (value && value->empty()) return std::string(row->longName) + " needs " + row->missing;
         if (auto error = row->take(value.value_or(""), values)) return error;
     }
-    return SettleOptions(values, out);
+    return SettleOptions(std::move(values), out);
 }
 
 std::string UsageText()

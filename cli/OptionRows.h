@@ -2,13 +2,10 @@
 // The options of quillane-get, one row each: the parsing, the --help text and
 // the shell's completion are all made from the rows.
 
-#include "LinkList.h"
+#include "CommandLine.h"
 #include "OutputTemplate.h"
-#include "PlaylistItems.h"
+#include "RunSettings.h"
 
-#include "retrieval/ServiceHosts.h"
-
-#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,31 +13,21 @@
 
 namespace quillane {
 
-/// The options as the rows write them, each on its own, before they are
-/// checked together and made into a CommandLine.
+/// The options as the rows write them, before they are checked together.
+/// What needs no other option goes straight into `line`, whose defaults are
+/// the options' own; what makes the run's mode is kept apart for
+/// SettleOptions, which makes line.run.mode from it.
 struct OptionValues {
-    std::vector<LinkSource> sources;
+    CommandLine line;
+    /// --downloads and --show-link; its picture and naming are made from the
+    /// fields below.
+    SaveMode save;
     bool titleName = false;
-    bool downloads = false;
-    bool showLink = false;
-    bool json = false;
-    int jobs = 1;
-    bool exactLink = false;
-    std::string pageHost = std::string(kPageHost);
+    std::optional<OutputTemplate> output;
+    bool restrictFilenames = false;
     std::string size;  // a name of ThumbnailSize.h, "best", or empty: og:image
     bool webp = false;
     bool listThumbnails = false;
-    int retries = 3;
-    std::chrono::milliseconds sleepRequests{0};
-    std::optional<OutputTemplate> output;
-    bool restrictFilenames = false;
-    std::optional<PlaylistItems> playlistItems;
-    bool listVideos = false;
-    std::string caFile;
-    std::string thumbnailHost = std::string(kThumbnailHost);
-    std::string downloadArchive;
-    bool help = false;
-    bool version = false;
 };
 
 /// What the shell's completion offers for an option's value.
