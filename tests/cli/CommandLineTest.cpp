@@ -410,7 +410,7 @@ TEST(OptionRows, SizeNamesEachSizeOfTheTable)
     EXPECT_EQ(size->words, names);
 
     CommandLine parsed;
-    std::string error = ParseCommandLine({"--size", "bogus", "a"}, parsed).value_or("");
+    const std::string error = ParseCommandLine({"--size", "bogus", "a"}, parsed).value_or("");
     const std::string before = "--size takes ", after = ", not bogus";
     ASSERT_TRUE(error.starts_with(before) && error.ends_with(after)) << error;
     std::string listed = error.substr(before.size(), error.size() - before.size() - after.size());
