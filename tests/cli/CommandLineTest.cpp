@@ -1,11 +1,16 @@
+#include "cli/BashCompletion.h"
 #include "cli/CommandLine.h"
 #include "platform/JsonText.h"
 #include "cli/LinkList.h"
+#include "cli/OptionRows.h"
+#include "retrieval/ThumbnailSize.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <variant>
@@ -353,8 +358,7 @@ TEST(OptionRows, EachIsInTheHelpAndTheCompletion)
     const std::string script = BashCompletionScript();
     const std::map<std::string, std::vector<std::string>> arms = CaseArms(script);
     for (const OptionRow& row : OptionRows()) {
-        const std::string help = row.help;
-        rowLines.emplace_back(RowNames(row), help.substr(0, help.find('\n')));
+        rowLines.emplace_back(RowNames(row), row.help.substr(0, row.help.find('\n')));
         if (row.shortName) optionWords.push_back(row.shortName);
         optionWords.push_back(row.longName);
         for (const char* name : {row.shortName, row.longName}) {
@@ -371,8 +375,8 @@ TEST(OptionRows, EachIsInTheHelpAndTheCompletion)
             case ValueHint::Nothing: EXPECT_EQ(body, "        return 0\n") << name; break;
             case ValueHint::File: EXPECT_NE(body.find("compgen -f -- \"$cur\""), std::string::npos) << name; break;
             case ValueHint::Words:
-                ASSERT_TRUE(row.words) << name;
-                EXPECT_EQ(OfferedWords(body, body.find(kWordList)), row.words()) << name;
+                ASSERT_FALSE(row.words.empty()) << name;
+                EXPECT_EQ(OfferedWords(body, body.find(kWordList)), row.words) << name;
                 break;
             }
         }
@@ -380,6 +384,45 @@ TEST(OptionRows, EachIsInTheHelpAndTheCompletion)
     EXPECT_EQ(helpLines, rowLines);
     // The options offered where an option name is being typed: the last word list of the script.
     EXPECT_EQ(OfferedWords(script, script.rfind(kWordList)), optionWords);
+}
+
+// The script's fixed text names the rows' parts by marks; none is left in it.
+TEST(BashCompletion, HasEveryMarkFilled)
+{
+    const std::string script = BashCompletionScript();
+    EXPECT_FALSE(std::regex_search(script, std::regex("@[A-Z_]+@"))) << script;
+}
+
+// --size tells each size of the sizes' table, with best after them, in its
+// help, its error and its completion.
+TEST(OptionRows, SizeNamesEachSizeOfTheTable)
+{
+    const auto rows = OptionRows();
+    const auto size = std::find_if(rows.begin(), rows.end(),
+                                   [](const OptionRow& row) { return std::string(row.longName) == "--size"; });
+    ASSERT_NE(size, rows.end());
+    std::vector<std::string> names;
+    for (const ThumbnailSize& table : ThumbnailSizes()) {
+        names.push_back(table.name);
+        EXPECT_NE(size->help.find(std::string(table.name) + " ("), std::string::npos) << table.name;
+    }
+    names.push_back("best");
+    EXPECT_EQ(size->words, names);
+
+    CommandLine parsed;
+    const std::string error = ParseCommandLine({"--size", "bogus", "a"}, parsed).value_or("");
+    const std::string before = "--size takes ", after = ", not bogus";
+    ASSERT_TRUE(error.starts_with(before) && error.ends_with(after)) << error;
+    std::string listed = error.substr(before.size(), error.size() - before.size() - after.size());
+    const std::size_t lastJoint = listed.rfind(" or ");
+    ASSERT_NE(lastJoint, std::string::npos) << error;
+    listed.replace(lastJoint, 4, ", ");
+    std::erase(listed, ',');
+    EXPECT_EQ(Words(listed), names);
+
+    // The list's lines end where the other rows' continued lines do.
+    std::istringstream lines(size->help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 66u) << line;
 }
 
 std::optional<std::string> Parse(const std::vector<std::string>& args)
