@@ -15,13 +15,11 @@ namespace quillane {
 
 struct CommandLine {
     std::vector<LinkSource> sources;
-    /// How the links run: every option of the run but the archive (opened
-    /// from downloadArchive), the progress bar and the wait, which the
-    /// program sets itself.
+    /// How the links run: every option of the run but the progress bar, the
+    /// terminal and the wait, which the program sets itself.
     RunSettings run;
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
     String thumbnailHost = AsciiToString(kThumbnailHost); // --thumbnail-host HOST[:PORT]: where the sizes are fetched
-    std::string downloadArchive;  // --download-archive FILE: skip and record saved videos
     bool help = false;
     bool version = false;
 };

@@ -238,7 +238,7 @@ std::span<const OptionRow> OptionRows()
          },
          .help = "wait this long between the requests of one job"},
         {.longName = "--download-archive", .valueName = "FILE", .missing = "a file",
-         .take = [](const std::string& value, OptionValues& out) { return Put(out.line.downloadArchive, value); },
+         .take = [](const std::string& value, OptionValues& out) { return Put(out.line.run.archive, value); },
          .help = "skip videos whose 'youtube ID' line FILE holds; add the line\n"
                  "of each video saved",
          .hint = ValueHint::File},

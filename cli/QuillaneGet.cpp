@@ -93,7 +93,6 @@ int RunQuillaneGet(const std::vector<std::string>& arguments, std::FILE* in, std
     settings.shape.progressBar = IsTerminal(err);
     settings.shape.outputTerminal = IsTerminal(out);
 
-    settings.archive = options.downloadArchive;
     int failures = 0;
     try {
         failures = SaveThumbnails(collected.links, settings, services, out, err);
