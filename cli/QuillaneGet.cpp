@@ -1,10 +1,11 @@
 #include "QuillaneGet.h"
 
-#include "Batch.h"
-#include "CommandLine.h"
-#include "LinkList.h"
-#include "TerminalText.h"
 #include "Version.h"
+
+#include "cli/run/Batch.h"
+#include "cli/options/CommandLine.h"
+#include "cli/options/LinkList.h"
+#include "cli/output/TerminalText.h"
 
 #include "platform/Console.h"
 #include "platform/Errors.h"

@@ -1,7 +1,8 @@
 // quillane-get: the Download command for scripts and machines without a desktop.
 
-#include "ExitGate.h"
 #include "QuillaneGet.h"
+
+#include "cli/output/ExitGate.h"
 
 #include "platform/Console.h"
 

@@ -8,9 +8,9 @@
 // twice, and leave no file open.
 
 #include "FuzzSupport.h"
-#include "cli/DownloadArchive.h"
-#include "cli/LineReader.h"
-#include "cli/LinkList.h"
+#include "cli/run/DownloadArchive.h"
+#include "cli/options/LineReader.h"
+#include "cli/options/LinkList.h"
 #include "platform/Errors.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // with a title fits the limit.
 
 #include "FuzzSupport.h"
-#include "cli/OutputTemplate.h"
+#include "cli/options/OutputTemplate.h"
 #include "retrieval/FileNaming.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // write_completion OUTPUT: writes quillane-get's bash completion, made from
 // its table of options, to the file OUTPUT. Run by the build on the host.
 
-#include "cli/BashCompletion.h"
+#include "cli/options/BashCompletion.h"
 
 #include <cstdio>
 #include <fstream>

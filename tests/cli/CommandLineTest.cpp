@@ -1,7 +1,7 @@
-#include "cli/BashCompletion.h"
-#include "cli/CommandLine.h"
-#include "cli/LinkList.h"
-#include "cli/OptionRows.h"
+#include "cli/options/BashCompletion.h"
+#include "cli/options/CommandLine.h"
+#include "cli/options/LinkList.h"
+#include "cli/options/OptionRows.h"
 #include "retrieval/ThumbnailSize.h"
 
 #include <gtest/gtest.h>

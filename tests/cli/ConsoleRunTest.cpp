@@ -1,9 +1,9 @@
 // quillane-get's runs in process: its composition of the Download command's
 // steps, its JSON object and its archive, over the stand-in.
-#include "cli/Batch.h"
-#include "cli/ConsoleDownload.h"
-#include "cli/DownloadArchive.h"
-#include "cli/LinkPlan.h"
+#include "cli/run/Batch.h"
+#include "cli/run/ConsoleDownload.h"
+#include "cli/run/DownloadArchive.h"
+#include "cli/run/LinkPlan.h"
 
 #include "platform/Errors.h"
 #include "platform/Paths.h"

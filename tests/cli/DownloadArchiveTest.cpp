@@ -2,8 +2,8 @@
 // process: the file's bytes after each record, other writers of the same
 // file, and input without end.
 
-#include "cli/DownloadArchive.h"
-#include "cli/LineReader.h"
+#include "cli/run/DownloadArchive.h"
+#include "cli/options/LineReader.h"
 
 #include "platform/Errors.h"
 #include "platform/HostFile.h"

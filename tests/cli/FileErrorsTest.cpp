@@ -1,6 +1,6 @@
 // The failures of a save as quillane-get tells them.
 
-#include "cli/FileErrors.h"
+#include "cli/output/FileErrors.h"
 
 #include "platform/FileSystem.h"
 #include "support/DiskFaults.h"

@@ -1,7 +1,7 @@
 // What one link of quillane-get plans to fetch: the page or not, the pictures
 // in their order by the mode, the link's form and the kind a listing tells.
 
-#include "cli/LinkPlan.h"
+#include "cli/run/LinkPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // videos of them run (--playlist-items), and whole runs over the stand-in's
 // listings.
 
-#include "cli/Batch.h"
-#include "cli/DownloadArchive.h"
-#include "cli/LinkPlan.h"
+#include "cli/run/Batch.h"
+#include "cli/run/DownloadArchive.h"
+#include "cli/run/LinkPlan.h"
 #include "retrieval/ListingLink.h"
-#include "cli/ListingRun.h"
-#include "cli/PlaylistItems.h"
+#include "cli/run/ListingRun.h"
+#include "cli/options/PlaylistItems.h"
 
 #include "platform/Paths.h"
 

@@ -1,4 +1,4 @@
-#include "cli/OutputTemplate.h"
+#include "cli/options/OutputTemplate.h"
 
 #include <gtest/gtest.h>
 

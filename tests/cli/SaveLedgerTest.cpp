@@ -1,6 +1,6 @@
 // The names and saves of links that run at once.
 
-#include "cli/SaveLedger.h"
+#include "cli/run/SaveLedger.h"
 
 #include "platform/FileSystem.h"
 #include "support/TempFolder.h"

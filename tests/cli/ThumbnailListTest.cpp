@@ -1,7 +1,7 @@
 // --list-thumbnails: the lines that tell each size of a video.
 
-#include "cli/LinkPlan.h"
-#include "cli/ThumbnailList.h"
+#include "cli/run/LinkPlan.h"
+#include "cli/run/ThumbnailList.h"
 
 #include <gtest/gtest.h>
 

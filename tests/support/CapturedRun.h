@@ -7,8 +7,8 @@
 #include "HttpsStandIn.h"
 #include "TempFolder.h"
 
-#include "cli/Batch.h"
-#include "cli/RunSettings.h"
+#include "cli/run/Batch.h"
+#include "cli/options/RunSettings.h"
 #include "platform/Text.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "ThumbnailList.h"
 
-#include "platform/JsonText.h"
-#include "TerminalText.h"
+#include "cli/output/TerminalText.h"
 
+#include "platform/JsonText.h"
 #include "platform/Errors.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 #include "ListingRun.h"
 
+#include "cli/output/TerminalText.h"
+
 #include "platform/JsonText.h"
-#include "TerminalText.h"
 #include "retrieval/VideoLink.h"
 #include "retrieval/ServiceHosts.h"
 

@@ -3,9 +3,10 @@
 // its jobs end them in; on a terminal, each listing's progress as one line
 // below its results.
 
-#include "LinkReport.h"
 #include "ListingRun.h"
-#include "Printer.h"
+
+#include "cli/output/LinkReport.h"
+#include "cli/output/Printer.h"
 
 #include <condition_variable>
 #include <cstddef>

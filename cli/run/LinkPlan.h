@@ -1,9 +1,9 @@
 #pragma once
 // What one link of a quillane-get run fetches and saves.
 
-#include "RunSettings.h"
-#include "retrieval/ThumbnailSize.h"
+#include "cli/options/RunSettings.h"
 
+#include "retrieval/ThumbnailSize.h"
 #include "platform/Text.h"
 #include "retrieval/PageTitle.h"
 

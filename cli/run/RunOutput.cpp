@@ -1,6 +1,6 @@
 #include "RunOutput.h"
 
-#include "TerminalText.h"
+#include "cli/output/TerminalText.h"
 
 namespace quillane {
 

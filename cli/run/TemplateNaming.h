@@ -4,7 +4,8 @@
 #include "ConsoleDownload.h"
 #include "LinkPlan.h"
 #include "LinkServices.h"
-#include "RunSettings.h"
+
+#include "cli/options/RunSettings.h"
 
 #include <functional>
 

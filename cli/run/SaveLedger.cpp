@@ -1,6 +1,6 @@
 #include "SaveLedger.h"
 
-#include "ExitGate.h"
+#include "cli/output/ExitGate.h"
 
 #include "platform/Ascii.h"
 #include "platform/FileSystem.h"

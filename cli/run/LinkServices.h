@@ -2,9 +2,10 @@
 // The platform as one link's run of the Download command in quillane-get
 // sees it.
 
-#include "Printer.h"
-#include "RunSettings.h"
 #include "SaveLedger.h"
+
+#include "cli/output/Printer.h"
+#include "cli/options/RunSettings.h"
 
 #include "platform/ConnectionCache.h"
 #include "retrieval/Services.h"

@@ -1,9 +1,9 @@
 #include "LinkServices.h"
 
-#include "FileErrors.h"
-#include "retrieval/Retries.h"
-#include "TerminalText.h"
+#include "cli/output/FileErrors.h"
+#include "cli/output/TerminalText.h"
 
+#include "retrieval/Retries.h"
 #include "platform/Errors.h"
 #include "retrieval/PictureCheck.h"
 

@@ -3,7 +3,8 @@
 #include "ConsoleDownload.h"
 #include "LinkJson.h"
 #include "TemplateNaming.h"
-#include "TerminalText.h"
+
+#include "cli/output/TerminalText.h"
 
 #include "platform/Paths.h"
 

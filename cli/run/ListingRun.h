@@ -3,9 +3,10 @@
 // videos it lists as the listing is read (ListingStream.h).
 
 #include "LinkPlan.h"
-#include "retrieval/ListingLink.h"
-#include "RunSettings.h"
 
+#include "cli/options/RunSettings.h"
+
+#include "retrieval/ListingLink.h"
 #include "platform/Text.h"
 #include "retrieval/ListingStream.h"
 

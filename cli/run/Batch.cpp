@@ -1,16 +1,18 @@
 #include "Batch.h"
 
-#include "ExitGate.h"
+#include "DownloadArchive.h"
 #include "LinkJson.h"
 #include "LinkPlan.h"
-#include "LinkReport.h"
 #include "LinkSave.h"
 #include "LinkServices.h"
 #include "ListingRun.h"
-#include "Printer.h"
 #include "RunOutput.h"
 #include "SaveLedger.h"
 #include "SizeListing.h"
+
+#include "cli/output/ExitGate.h"
+#include "cli/output/LinkReport.h"
+#include "cli/output/Printer.h"
 
 #include "platform/Errors.h"
 #include "platform/Text.h"

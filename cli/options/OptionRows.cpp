@@ -1,6 +1,7 @@
 #include "OptionRows.h"
 
 #include "CommandLine.h"
+
 #include "retrieval/ThumbnailSize.h"
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 // DownloadSteps.h in the window's order, told as a console tells them.
 
 #include "LinkPlan.h"
-#include "RunSettings.h"
+
+#include "cli/options/RunSettings.h"
 
 #include "retrieval/DownloadOutcome.h"
 #include "retrieval/Services.h"

@@ -2,8 +2,9 @@
 // quillane-get --list-thumbnails for one link.
 
 #include "LinkPlan.h"
-#include "LinkReport.h"
 #include "LinkServices.h"
+
+#include "cli/output/LinkReport.h"
 
 namespace quillane {
 

@@ -2,7 +2,7 @@
 // quillane-get's runs of the Download command: one per link, up to a number
 // of them at once, each exactly as the window runs it.
 
-#include "RunSettings.h"
+#include "cli/options/RunSettings.h"
 
 #include "platform/Errors.h"
 #include "retrieval/Services.h"

@@ -1,7 +1,7 @@
 #include "ConsoleDownload.h"
 
-#include "ConsoleProgressBar.h"
-#include "TerminalText.h"
+#include "cli/output/ConsoleProgressBar.h"
+#include "cli/output/TerminalText.h"
 
 #include "platform/Ascii.h"
 #include "platform/Errors.h"

@@ -4,11 +4,11 @@
 // reaches the network and how the run is shaped. A combination the tool
 // refuses has no value here.
 
-#include "DownloadArchive.h"
 #include "OutputTemplate.h"
 #include "PlaylistItems.h"
-#include "retrieval/ThumbnailSize.h"
+
 #include "retrieval/ServiceHosts.h"
+#include "retrieval/ThumbnailSize.h"
 
 #include <chrono>
 #include <functional>

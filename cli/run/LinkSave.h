@@ -1,10 +1,12 @@
 #pragma once
 // One link of a quillane-get run saved, and recorded in the archive.
 
+#include "DownloadArchive.h"
 #include "LinkPlan.h"
-#include "LinkReport.h"
 #include "LinkServices.h"
-#include "RunSettings.h"
+
+#include "cli/output/LinkReport.h"
+#include "cli/options/RunSettings.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #include "DownloadArchive.h"
 
-#include "LineReader.h"
-#include "LinkList.h"
+#include "cli/options/LineReader.h"
+#include "cli/options/LinkList.h"
 
 #include "platform/Errors.h"
 #include "platform/HostFile.h"

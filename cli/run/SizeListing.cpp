@@ -1,7 +1,8 @@
 #include "SizeListing.h"
 
-#include "TerminalText.h"
 #include "ThumbnailList.h"
+
+#include "cli/output/TerminalText.h"
 
 namespace quillane {
 

@@ -1,7 +1,8 @@
 #include "TemplateNaming.h"
 
-#include "FileErrors.h"
 #include "ListingRun.h"
+
+#include "cli/output/FileErrors.h"
 
 #include "platform/FileSystem.h"
 #include "retrieval/PictureHeader.h"
