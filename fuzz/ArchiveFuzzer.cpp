@@ -21,7 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <unistd.h>
 
 namespace {
@@ -29,16 +28,6 @@ namespace {
 using quillane::LineReader;
 
 std::string g_folder;
-
-int OpenDescriptors()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
-        closedir(dir);
-    }
-    return count;
-}
 
 // The file split as the reader splits it, or nothing when a line is over the limit.
 std::optional<std::vector<std::string>> ExpectedLines(const std::string& text)
@@ -151,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!id.empty() && blank(id.back())) id.pop_back();
     if (id.empty()) id = "AAAAAAAAAAA";
 
-    const int before = OpenDescriptors();
+    const int before = quillane::fuzz::OpenDescriptors();
     {
         quillane::DownloadArchive archive(path);
         for (const std::string& held : ids) FUZZ_CHECK(archive.Holds(held));
@@ -169,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(!archive.ClaimSave(id));
     }
-    FUZZ_CHECK(OpenDescriptors() == before);
+    FUZZ_CHECK(quillane::fuzz::OpenDescriptors() == before);
     // Read again, the file holds the id by the same rules.
     quillane::DownloadArchive again(path);
     FUZZ_CHECK(again.Holds(id));

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <dirent.h>
+
 namespace quillane::fuzz {
 
 [[noreturn]] inline void Broken(const char* what, const char* file, int line)
@@ -63,6 +65,18 @@ private:
     const std::uint8_t* m_data;
     std::size_t m_size;
 };
+
+/// The descriptors the process holds open now (the fuzz targets run on
+/// Linux alone): a target that opens files checks that it leaves none open.
+inline int OpenDescriptors()
+{
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir)) ++count;
+        closedir(dir);
+    }
+    return count;
+}
 
 }  // namespace quillane::fuzz
 

@@ -14,23 +14,12 @@
 #include <optional>
 #include <string>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 std::string g_programData;
-
-int OpenDescriptors()
-{
-    int count = 0;
-    if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir)) ++count;
-        closedir(dir);
-    }
-    return count;
-}
 
 // The lines as the store reads them: up to LF, a CR right before it dropped;
 // without an LF, the rest of the file as it stands.
@@ -90,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line1 = Line(content, at);
     const std::string line2 = Line(content, at);
     std::optional<int> left, top;
-    const int before = OpenDescriptors();
+    const int before = quillane::fuzz::OpenDescriptors();
     try {
         quillane::RestoreSettings({[&](int v) { left = v; }, [&](int v) { top = v; }, [] {}, [] {}});
         FUZZ_CHECK(left && top);
@@ -98,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!(left && top));
     } catch (const quillane::EInOutError&) {
     }
-    FUZZ_CHECK(OpenDescriptors() == before);
+    FUZZ_CHECK(quillane::fuzz::OpenDescriptors() == before);
     FUZZ_CHECK(left == Expected(line1));
     if (left) FUZZ_CHECK(top == Expected(line2));
     else FUZZ_CHECK(!top);
