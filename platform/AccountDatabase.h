@@ -1,8 +1,7 @@
 #pragma once
 // The account database of a host other than Windows, read with the
-// reentrant getpwnam_r / getpwuid_r calls.
-
-#ifndef _WIN32
+// reentrant getpwnam_r / getpwuid_r calls (AccountDatabase_unix.cpp, built
+// outside Windows only).
 
 #include <cstddef>
 #include <functional>
@@ -21,5 +20,3 @@ using AccountLookup = std::function<int(passwd* entry, char* buffer, std::size_t
 int LookUpAccount(const AccountLookup& lookup, const std::function<void(const passwd* found)>& use);
 
 }  // namespace quillane
-
-#endif

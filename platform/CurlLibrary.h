@@ -73,14 +73,13 @@ std::string OpenCurlFunctions(CurlFunctions& functions);
 /// link it (QUILLANE_LINK_CURL, which Windows builds always are).
 CurlFunctions LinkedCurlFunctions();
 
-#ifndef _WIN32
 /// Opens the shared library `name` (looked up as dlopen does) and fills
 /// `functions` from its curl_ functions. Returns an empty text on success; the
 /// library then stays loaded for good. Otherwise returns the loader's text of
 /// the first failure (the library not found, a function missing), closes the
-/// library again and leaves `functions` as it was.
+/// library again and leaves `functions` as it was. There only outside Windows
+/// (CurlLibrary_unix.cpp).
 std::string LoadCurlFunctions(const char* name, CurlFunctions& functions);
-#endif
 
 /// Empty when a libcurl describing itself with `info` is new enough, else the
 /// text that says which version it is and which one is needed.

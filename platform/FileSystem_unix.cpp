@@ -2,7 +2,9 @@
 
 #include "Ascii.h"
 #include "Errors.h"
-#include "FileParts.h"
+#include "FileClaimSteps.h"
+#include "FileLoops.h"
+#include "HostErrno.h"
 #include "Paths.h"
 
 #include <cerrno>

@@ -1,7 +1,8 @@
 #include "FileSystem.h"
 
 #include "Errors.h"
-#include "FileParts.h"
+#include "FileClaimSteps.h"
+#include "FileLoops.h"
 #include "Paths.h"
 
 #include <algorithm>

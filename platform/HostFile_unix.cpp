@@ -1,7 +1,7 @@
 #include "HostFile.h"
 
 #include "Errors.h"
-#include "FileParts.h"
+#include "HostErrno.h"
 
 #include <cerrno>
 

@@ -86,7 +86,7 @@ inline constexpr std::int64_t kMaxBodyBytes = std::int64_t{256} << 20;
 inline constexpr std::size_t kMaxErrorBodyBytes = 64 * 1024;
 
 class ConnectionCache;
-struct PostBody;  // what a POST sends, in HttpClient.cpp
+struct PostBody;  // what a POST sends, in HttpRequest.h
 
 /// Where a redirect leads, as the client would request it.
 struct RedirectTarget {

@@ -1,7 +1,7 @@
 #include "TextFile.h"
 
 #include "Errors.h"
-#include "FileParts.h"
+#include "TextFileStream.h"
 
 #include <cerrno>
 

@@ -1,5 +1,7 @@
+#include "TextFileStream.h"
+
 #include "Errors.h"
-#include "FileParts.h"
+#include "HostErrno.h"
 #include "Paths.h"
 
 #include <cerrno>

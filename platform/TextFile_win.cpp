@@ -1,5 +1,6 @@
+#include "TextFileStream.h"
+
 #include "Errors.h"
-#include "FileParts.h"
 #include "Paths.h"
 
 #include <cerrno>

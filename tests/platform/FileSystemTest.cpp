@@ -1,3 +1,5 @@
+#include "FileSystemTest.h"
+
 #include "platform/FileSystem.h"
 
 #include "platform/Errors.h"
@@ -9,7 +11,6 @@
 
 #include <ostream>
 
-#include <csignal>
 #include <atomic>
 #include <filesystem>
 #include <latch>
@@ -19,21 +20,9 @@
 #include <set>
 #include <thread>
 
-#ifndef _WIN32
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/resource.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace quillane {
-namespace {
-
-using test::HostFileExists;
-using test::Protect;
-using test::ReadWholeFile;
-using test::WriteWholeFile;
 
 std::set<std::string> Listing(const std::string& folder)
 {
@@ -43,43 +32,29 @@ std::set<std::string> Listing(const std::string& folder)
     return names;
 }
 
+void ExistsTest::SetUp()
+{
+    test::WriteWholeFile(m_roots.CurrentFolder() + "/pic.jpg", "x");
+    test::WriteWholeFile(m_roots.CurrentFolder() + "/empty.jpg", "");
+    fs::create_directories(m_roots.CurrentFolder() + "/folder.jpg");
+    if (GetParam().arrange) GetParam().arrange(m_roots.CurrentFolder());
+    fs::create_directories(m_roots.UserHome("alice") + "/Downloads");
+    test::WriteWholeFile(m_roots.UserHome("alice") + "/Downloads/d.jpg", "y");
+}
+
+namespace {
+
+using test::HostFileExists;
+using test::Protect;
+using test::ReadWholeFile;
+using test::WriteWholeFile;
+
 Bytes ToBytes(const std::string& s)
 {
     return Bytes(s.begin(), s.end());
 }
 
 using test::InOutCode;
-
-class FileSystemTest : public ::testing::Test {
-protected:
-    std::string Host(const std::string& relative) const { return m_roots.CurrentFolder() + "/" + relative; }
-    test::SandboxedRoots m_roots;
-};
-
-struct ExistsRow {
-    friend void PrintTo(const ExistsRow& row, std::ostream* os) { *os << row.name; }
-    const char* name;
-    const char16_t* path;
-    bool file;
-    bool folder;
-};
-
-class ExistsTest : public ::testing::TestWithParam<ExistsRow> {
-protected:
-    void SetUp() override
-    {
-        WriteWholeFile(m_roots.CurrentFolder() + "/pic.jpg", "x");
-        WriteWholeFile(m_roots.CurrentFolder() + "/empty.jpg", "");
-        fs::create_directories(m_roots.CurrentFolder() + "/folder.jpg");
-#ifndef _WIN32
-        // Windows lets only privileged accounts make symbolic links.
-        fs::create_symlink("pic.jpg", m_roots.CurrentFolder() + "/link.jpg");
-#endif
-        fs::create_directories(m_roots.UserHome("alice") + "/Downloads");
-        WriteWholeFile(m_roots.UserHome("alice") + "/Downloads/d.jpg", "y");
-    }
-    test::SandboxedRoots m_roots;
-};
 
 TEST_P(ExistsTest, TellsFilesFromFolders)
 {
@@ -92,7 +67,6 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExistsTest,
         ExistsRow{"File", u"pic.jpg", true, false},
         ExistsRow{"EmptyFile", u"empty.jpg", true, false},
         ExistsRow{"FileInCurrentFolder", u".\\pic.jpg", true, false},
-        ExistsRow{"SymlinkToFile", u"link.jpg", true, false},
         ExistsRow{"FolderIsNoFile", u"folder.jpg", false, true},
         ExistsRow{"FolderWithBackslash", u"folder.jpg\\", false, true},
         ExistsRow{"CurrentFolder", u".\\", false, true},
@@ -136,24 +110,6 @@ TEST_F(FileSystemTest, SaveForAnUnknownAccountFailsAsAMissingFolder)
     EXPECT_FALSE(FileExists(u"C:\\Users\\ghost\\Downloads\\a.jpg"));
 }
 
-// A failed save: the folder "box" holds "pic.jpg" with the earlier bytes; the
-// row arranges the failure and names the target.
-struct FailedSaveRow {
-    friend void PrintTo(const FailedSaveRow& row, std::ostream* os) { *os << row.name; }
-    const char* name;
-    String target;
-    int code;
-    /// Arranges the failure; returns what must live during the save, or sets `skip`.
-    std::shared_ptr<void> (*arrange)(const std::string& box, std::string& skip);
-};
-
-constexpr char kEarlier[] = "earlier picture";
-
-class FailedSaveTest : public ::testing::TestWithParam<FailedSaveRow> {
-protected:
-    test::SandboxedRoots m_roots;
-};
-
 TEST_P(FailedSaveTest, LeavesNoTemporaryFileAndTheEarlierFileIntact)
 {
     const std::string box = m_roots.CurrentFolder() + "/box";
@@ -196,43 +152,6 @@ std::shared_ptr<void> FolderAtTarget(const std::string& box, std::string&)
     return nullptr;
 }
 
-#ifndef _WIN32
-
-// The process may write no more than 64 KiB into one file: the write fails
-// part-way through, as on a disk that fills up.
-struct FileSizeLimit {
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = 64 * 1024;
-        active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, previous);
-    }
-    rlimit saved{};
-    void (*previous)(int) = nullptr;
-    bool active = false;
-};
-
-std::shared_ptr<void> WriteStopsPartWay(const std::string&, std::string& skip)
-{
-    auto limit = std::make_shared<FileSizeLimit>();
-    if (!limit->active) skip = "cannot limit the file size";
-    return limit;
-}
-
-std::shared_ptr<void> DiskFull(const std::string& box, std::string& skip)
-{
-    return test::FullDisk(box, "pic.jpg", kEarlier, skip);
-}
-
-#endif
-
 std::vector<FailedSaveRow> FailedSaves()
 {
     return {
@@ -242,10 +161,6 @@ std::vector<FailedSaveRow> FailedSaves()
         {"ReadOnlyTarget", u"box\\pic.jpg", 5, ReadOnlyTarget},
         {"FolderWhereTheFileShouldBe", u"box\\dir.jpg", 5, FolderAtTarget},
         {"NameTooLong", u"box\\" + String(300, u'a') + u".jpg", 206, Nothing},
-#ifndef _WIN32
-        {"WriteStopsPartWay", u"box\\pic.jpg", 31, WriteStopsPartWay},
-        {"DiskFull", u"box\\pic.jpg", 112, DiskFull},
-#endif
     };
 }
 
@@ -261,22 +176,6 @@ TEST_F(FileSystemTest, ReadFileBytesReadsEveryByte)
     WriteWholeFile(Host("empty.jpg"), "");
     EXPECT_TRUE(ReadFileBytes(u".\\empty.jpg").empty());
 }
-
-#ifndef _WIN32
-
-// A file whose size is not known ahead is read to its end all the same.
-TEST_F(FileSystemTest, ReadFileBytesReadsAPipeToItsEnd)
-{
-    std::string content;
-    for (int i = 0; i < 70000; ++i) content.push_back(static_cast<char>(i % 253));
-    ASSERT_EQ(mkfifo(Host("pipe.jpg").c_str(), 0600), 0);
-    std::thread writer([&] { WriteWholeFile(Host("pipe.jpg"), content); });
-    const Bytes read = ReadFileBytes(u"pipe.jpg");
-    writer.join();
-    EXPECT_EQ(read, ToBytes(content));
-}
-
-#endif
 
 struct FailureRow {
     friend void PrintTo(const FailureRow& row, std::ostream* os) { *os << row.name; }
@@ -374,10 +273,6 @@ TEST_F(FileSystemTest, CreateFolderPathNeverMakesARoot)
     // made in the current folder on the way.
     CreateFolderPath(u"C:\\Users\\ghost\\shots");
     EXPECT_TRUE(fs::is_directory(m_roots.UserHome("ghost") + "/shots"));
-#ifndef _WIN32
-    // A drive is a root too; here none is there, so nothing below it can be made.
-    EXPECT_EQ(InOutCode([] { CreateFolderPath(u"D:\\shots"); }), 3);
-#endif
     EXPECT_EQ(Listing(m_roots.CurrentFolder()), std::set<std::string>{});
 }
 

@@ -1,5 +1,7 @@
 #include "platform/JpegPicture.h"
 
+#include "AddressSpaceCap.h"
+
 #include "platform/Errors.h"
 #include "support/TempFolder.h"
 
@@ -11,10 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -93,37 +91,6 @@ std::optional<EJPEGError> JpegErrorOf(F&& f)
     }
     return std::nullopt;
 }
-
-// Keeps the address space small while it lives, so an attempt to allocate
-// gigabytes fails at once instead of exhausting the machine. Windows has no
-// such limit for a process on its own: there the cap is none, and such an
-// attempt fails only slowly.
-#ifdef _WIN32
-struct AddressSpaceCap {
-    AddressSpaceCap() {}
-};
-#else
-class AddressSpaceCap {
-public:
-    AddressSpaceCap()
-    {
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-        getrlimit(RLIMIT_AS, &m_saved);
-        rlimit cap = m_saved;
-        cap.rlim_cur = std::min<rlim_t>(m_saved.rlim_cur, rlim_t{4} << 30);
-        m_active = setrlimit(RLIMIT_AS, &cap) == 0;
-#endif
-    }
-    ~AddressSpaceCap()
-    {
-        if (m_active) setrlimit(RLIMIT_AS, &m_saved);
-    }
-
-private:
-    rlimit m_saved{};
-    bool m_active = false;
-};
-#endif
 
 TEST(JpegPicture, ReadsTheHeaderOfARealPicture)
 {

@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "FullDevice.h"
+
 #include "platform/Errors.h"
 #include "support/DiskFaults.h"
 #include "support/InOutCode.h"
@@ -15,10 +17,6 @@
 #include <memory>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace fs = std::filesystem;
 
 namespace quillane {
@@ -30,28 +28,6 @@ using test::ReadWholeFile;
 using test::WriteWholeFile;
 
 using test::InOutCode;
-
-// A device every write to fails as on a full disk. Under Wine, drive Z: is
-// the host's root, so its /dev/full stands in on Windows too (a device has
-// no attributes there: it is found by opening it).
-#ifdef _WIN32
-constexpr char16_t kFullDevice[] = u"Z:\\dev\\full";
-constexpr char kFullDeviceHost[] = "Z:\\dev\\full";
-
-bool FullDeviceExists()
-{
-    HANDLE device = CreateFileW(L"Z:\\dev\\full", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (device == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(device);
-    return true;
-}
-#else
-constexpr char16_t kFullDevice[] = u"\\dev\\full";
-constexpr char kFullDeviceHost[] = "/dev/full";
-
-bool FullDeviceExists() { return fs::exists(kFullDeviceHost); }
-#endif
 
 class TextFileTest : public ::testing::Test {
 protected:

@@ -1,14 +1,18 @@
 # Paths, files, text files, conversions, user name, shell open and JPEG.
 add_executable(platform_files_tests
   ErrorsTest.cpp
-  PathsTest.cpp
-  FileSystemTest.cpp
-  TextFileTest.cpp
+  PathsTest_${os}.cpp
+  FileSystemTest.cpp FileSystemTest.h
+  TextFileTest.cpp FullDevice.h FullDevice_${os}.cpp
   ConvertTest.cpp
-  UserNameTest.cpp
-  ShellOpenTest.cpp
-  JpegPictureTest.cpp
+  UserNameTest_${os}.cpp
+  ShellOpenTest_${os}.cpp RecordingOpener.h
+  JpegPictureTest.cpp AddressSpaceCap.h AddressSpaceCap_${os}.cpp
 )
+# The file system's cases that only a system other than Windows can set up.
+if(NOT WIN32)
+  target_sources(platform_files_tests PRIVATE FileSystemTest_unix.cpp)
+endif()
 # libjpeg's compressor makes the test pictures.
 target_link_libraries(platform_files_tests PRIVATE platform testsupport GTest::gtest_main JPEG::JPEG)
 if(CMAKE_CROSSCOMPILING_EMULATOR)

@@ -1,7 +1,5 @@
 #include "AccountDatabase.h"
 
-#ifndef _WIN32
-
 #include <cerrno>
 #include <pwd.h>
 #include <unistd.h>
@@ -28,5 +26,3 @@ int LookUpAccount(const AccountLookup& lookup, const std::function<void(const pa
 }
 
 }  // namespace quillane
-
-#endif
