@@ -514,7 +514,7 @@ TEST_F(ListingRuns, APlaylistThatShowsMoreThanItListsFailsWithBothNumbers)
     EXPECT_EQ(CountOf("GET /vi/"), 3u);
     EXPECT_EQ(errText, "quillane-get: https://www.youtube.com/playlist?list=PLshort: the playlist shows 5 videos, but "
                        "its list ended after 3\n");
-    EXPECT_EQ(ShownLines(outText).front(), "[1/5] " + InCurrentFolder("image1.jpg"));
+    EXPECT_EQ(ShownLines(outText).front(), "[1/5] " + FullHostPath(u"image1.jpg"));
 }
 
 TEST_F(ListingRuns, AChannelWithoutATabTellsItAndSavesTheOthers)
