@@ -3,6 +3,9 @@
 #include "OptionRows.h"
 #include "SettleOptions.h"
 
+#include "retrieval/ServiceHosts.h"
+#include "retrieval/VideoLink.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -89,7 +92,7 @@ std::string UsageText()
            "\n"
            "A link of the service in any of its forms (youtu.be/ID, /shorts/ID, /live/ID,\n"
            "/embed/ID, /v/ID, /watch?...v=ID), or a bare 11-character id, fetches the\n"
-           "video's watch page https://www.youtube.com/watch?v=ID; other links are used as given.\n"
+           "video's watch page " + WatchPageLink(kPageHost, "ID") + "; other links are used as given.\n"
            "With --size the page is fetched only for --title-name; a link without an id fails.\n"
            "A playlist (/playlist?list=ID) or a channel (/@HANDLE, /channel/ID, /c/NAME,\n"
            "/user/NAME, with /videos, /shorts or /streams or all three) runs each video it\n"

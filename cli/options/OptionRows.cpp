@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 
+#include "retrieval/ServiceHosts.h"
 #include "retrieval/ThumbnailSize.h"
 
 #include <algorithm>
@@ -204,7 +205,7 @@ std::span<const OptionRow> OptionRows()
          .take = [](const std::string& value, OptionValues& out) {
              return TakeHost("--page-host", value, out.line.run.network.pageHost);
          },
-         .help = "fetch watch pages from HOST (default www.youtube.com)"},
+         .help = "fetch watch pages from HOST (default " + std::string(kPageHost) + ")"},
         {.longName = "--size", .valueName = "NAME", .missing = "a name",
          .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
              if (value != "best" && !FindThumbnailSize(value))
@@ -226,7 +227,7 @@ std::span<const OptionRow> OptionRows()
          .take = [](const std::string& value, OptionValues& out) {
              return TakeHost("--thumbnail-host", value, out.line.thumbnailHost);
          },
-         .help = "fetch the sizes from HOST (default i.ytimg.com)"},
+         .help = "fetch the sizes from HOST (default " + std::string(kThumbnailHost) + ")"},
         {.longName = "--retries", .valueName = "N", .missing = "a number",
          .take = [](const std::string& value, OptionValues& out) {
              return TakeNumber("--retries", value, 0, 100, out.line.run.network.retries);
