@@ -7,6 +7,7 @@
 #include "OutputTemplate.h"
 #include "PlaylistItems.h"
 
+#include "retrieval/RetriedNetwork.h"
 #include "retrieval/ServiceHosts.h"
 #include "retrieval/ThumbnailSize.h"
 
@@ -57,20 +58,15 @@ struct ListMode {
 };
 using RunMode = std::variant<SaveMode, ListMode>;
 
-/// Where the requests go and how they are paced.
-struct NetworkSettings {
+/// Where the requests go and how they are paced: --retries (each retry
+/// announced on `err`) and --sleep-requests (the wait before each request of
+/// a job but its first) as RetriedNetwork.h has them.
+struct NetworkSettings : RequestPolicy {
     /// A link that names a video (VideoLink.h) fetches that video's watch
     /// page on pageHost (--page-host) instead of itself, unless exactLink
     /// (--exact-link).
     bool exactLink = false;
     std::string pageHost = std::string(kPageHost);
-    /// --retries: tries after the first of a request whose failure may pass
-    /// (Retries.h), each announced on `err`; --sleep-requests: the wait
-    /// before each request of a job but its first.
-    int retries = 3;
-    std::chrono::milliseconds sleepRequests{0};
-    /// Waits that long; empty: the clock's own sleep.
-    std::function<void(std::chrono::milliseconds)> wait;
 };
 
 /// What the run prints and how many links run at once.

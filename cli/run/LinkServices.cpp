@@ -3,47 +3,29 @@
 #include "cli/output/FileErrors.h"
 #include "cli/output/TerminalText.h"
 
-#include "retrieval/Retries.h"
 #include "platform/Errors.h"
 #include "retrieval/PictureCheck.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace quillane {
 
 void LinkServices::Fetch(HttpClient& client, const String& url, Bytes& body)
 {
-    Retried([&] { client.Get(url, body); });
+    m_requests.Fetch(client, url, body);
 }
 
 void LinkServices::Post(HttpClient& client, const String& url, std::string_view contentType, std::string_view body,
                         Bytes& response)
 {
-    Retried([&] { client.Post(url, contentType, body, response); });
+    m_requests.Post(client, url, contentType, body, response);
 }
 
-void LinkServices::Retried(const std::function<void()>& request)
+void LinkServices::TellRetry(int retry, int retries, std::chrono::milliseconds wait, const std::exception& failure)
 {
-    for (int retry = 1;; ++retry) {
-        if (m_job.requested && m_network.sleepRequests.count() > 0) Wait(m_network.sleepRequests);
-        m_job.requested = true;
-        try {
-            request();
-            return;
-        } catch (const std::exception& e) {
-            if (retry > m_network.retries || !MayPassOnRetry(e)) throw;
-            const auto* http = dynamic_cast<const EHTTPError*>(&e);
-            const std::chrono::milliseconds wait =
-                RetryWait(retry, http ? http->RetryAfter() : std::string(), std::chrono::system_clock::now(),
-                          std::uniform_real_distribution<double>(0, 1)(m_job.jitter));
-            m_printer.Error("quillane-get: " + MessageText(m_link) + ": retry " + std::to_string(retry) + " of " +
-                            std::to_string(m_network.retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
-                            " s: " + MessageText(StringToUtf8(InnermostMessage(e))) + "\n");
-            ++m_retries;
-            Wait(wait);
-        }
-    }
+    m_printer.Error("quillane-get: " + MessageText(m_link) + ": retry " + std::to_string(retry) + " of " +
+                    std::to_string(retries) + " in " + std::to_string((wait.count() + 500) / 1000) +
+                    " s: " + MessageText(StringToUtf8(InnermostMessage(failure))) + "\n");
 }
 
 std::unique_ptr<HttpClient> LinkServices::NewPictureClient()
@@ -84,14 +66,6 @@ std::unique_ptr<HttpClient> LinkServices::Client(const std::function<void(HttpSe
         settings.connections = m_job.connections;
         if (adjust) adjust(settings);
     });
-}
-
-void LinkServices::Wait(std::chrono::milliseconds wait)
-{
-    if (m_network.wait)
-        m_network.wait(wait);
-    else
-        std::this_thread::sleep_for(wait);
 }
 
 }  // namespace quillane

@@ -8,6 +8,7 @@
 #include "cli/options/RunSettings.h"
 
 #include "platform/ConnectionCache.h"
+#include "retrieval/RetriedNetwork.h"
 #include "retrieval/Services.h"
 
 #include <cstdint>
@@ -29,15 +30,14 @@ inline constexpr std::int64_t kMaxPictureBytes = std::int64_t{32} << 20;
 struct Job {
     /// The connections its requests leave open.
     std::shared_ptr<ConnectionCache> connections;
-    /// Whether it has sent a request yet: --sleep-requests waits before each later one.
-    bool requested = false;
-    std::minstd_rand jitter{std::random_device()()};
+    /// Its requests' pacing: --sleep-requests waits before each but its first.
+    RequestPacing pacing;
 };
 
 /// The platform for link `index` of the run: names through the ledger (held
 /// names count as taken), requests through its job's connection cache, tried
-/// again while their failures may pass (Retries.h), each retry announced on
-/// the printer's error output. Only a whole picture is saved (PictureFault):
+/// again while their failures may pass (RetriedNetwork.h), each retry
+/// announced on the printer's error output. Only a whole picture is saved (PictureFault):
 /// the save of anything else raises EJPEGError with the fault, before the
 /// file is touched; file failures are told in the console's words
 /// (FileErrors.h).
@@ -45,13 +45,17 @@ class LinkServices : public Services {
 public:
     LinkServices(Services& platform, SaveLedger& ledger, Job& job, std::size_t index, const std::string& link,
                  const NetworkSettings& network, Printer& printer)
-        : m_platform(platform), m_ledger(ledger), m_job(job), m_index(index), m_link(link), m_network(network),
+        : m_platform(platform), m_ledger(ledger), m_job(job), m_index(index), m_link(link),
+          m_requests(platform, network, job.pacing, [this](int retry, int retries, std::chrono::milliseconds wait,
+                                                           const std::exception& failure) {
+              TellRetry(retry, retries, wait, failure);
+          }),
           m_printer(printer)
     {
     }
 
     /// The retries this link's requests took.
-    int Retries() const { return m_retries; }
+    int Retries() const { return m_requests.Retries(); }
 
     void Fetch(HttpClient& client, const String& url, Bytes& body) override;
     void Post(HttpClient& client, const String& url, std::string_view contentType, std::string_view body,
@@ -80,17 +84,15 @@ public:
     void FoldersMade(const std::vector<String>& levels) { m_ledger.FoldersMade(levels); }
 
 private:
-    void Retried(const std::function<void()>& request);
-    void Wait(std::chrono::milliseconds wait);
+    void TellRetry(int retry, int retries, std::chrono::milliseconds wait, const std::exception& failure);
 
     Services& m_platform;
     SaveLedger& m_ledger;
     Job& m_job;
     std::size_t m_index;
     const std::string& m_link;
-    const NetworkSettings& m_network;
+    RetriedNetwork m_requests;
     Printer& m_printer;
-    int m_retries = 0;
     bool m_saved = false;
 };
 
