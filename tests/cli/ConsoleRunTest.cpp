@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 
 #include "support/CapturedRun.h"
+#include "support/SaveSettings.h"
 #include "support/FakeServices.h"
 #include "support/HttpsStandIn.h"
 #include "support/TempFolder.h"
@@ -55,20 +56,8 @@ OutputTemplate Template(const std::string& text)
     return out;
 }
 
-// The run's save mode, the one a run's settings start in.
-SaveMode& Save(RunSettings& settings)
-{
-    return std::get<SaveMode>(settings.mode);
-}
-
-// --size NAME: a size of the host, or "best".
-void SetSize(RunSettings& settings, const std::string& name)
-{
-    if (name == "best")
-        Save(settings).picture = BestPicture{};
-    else
-        Save(settings).picture = SizePicture{*FindThumbnailSize(name)};
-}
+using test::Save;
+using test::SetSize;
 
 // The video service as the stand-in plays it: one video, "Sized", whose
 // og:image is a picture of its own, whose sizes but sd are missing.

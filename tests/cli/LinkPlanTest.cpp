@@ -3,6 +3,8 @@
 
 #include "cli/run/LinkPlan.h"
 
+#include "support/SaveSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,20 +19,8 @@ namespace {
 
 constexpr char kId[] = "aqz-KE-bpKQ";
 
-// The run's save mode, the one a run's settings start in.
-SaveMode& Save(RunSettings& settings)
-{
-    return std::get<SaveMode>(settings.mode);
-}
-
-// --size NAME: a size of the host, or "best".
-void SetSize(RunSettings& settings, const std::string& name)
-{
-    if (name == "best")
-        Save(settings).picture = BestPicture{};
-    else
-        Save(settings).picture = SizePicture{*FindThumbnailSize(name)};
-}
+using test::Save;
+using test::SetSize;
 
 // What a plan tries follows the mode and the picture alone: the listing every
 // size in its format and no page, whatever the host's name.
