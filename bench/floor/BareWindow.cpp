@@ -1,22 +1,14 @@
 // The floor of start-up: a bare Qt 6 program that shows one 614 x 328 window
-// and ends after its first frame, as the measured program does.
+// and ends after its first frame, as the measured program does (the watcher
+// of startup/FirstFrameExit.cpp).
 // Built with QUILLANE_ONE_LINE_OF_TEXT it is the reference beside the floor:
 // the same window with one line of text in it, so that the fixed cost of
 // drawing any text at all (the font database, fontconfig reading its
 // configuration, the first glyphs) is seen apart.
-#include "startup/FirstFrameExit.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
-
-namespace {
-void WatchForFirstFrame()
-{
-    quillane::bench::ExitAfterFirstFrame();
-}
-}  // namespace
-Q_COREAPP_STARTUP_FUNCTION(WatchForFirstFrame)
 
 int main(int argc, char** argv)
 {

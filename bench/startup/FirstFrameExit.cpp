@@ -49,3 +49,12 @@ void ExitAfterFirstFrame()
 }
 
 }  // namespace quillane::bench
+
+namespace {
+// As the application object is made, before the program's own start-up.
+void WatchForFirstFrame()
+{
+    quillane::bench::ExitAfterFirstFrame();
+}
+}  // namespace
+Q_COREAPP_STARTUP_FUNCTION(WatchForFirstFrame)

@@ -1,17 +1,9 @@
 // The program's own start-up (RunQuillane, unchanged), ended after the main
-// window's first frame. The watcher goes in as the application object is made.
-#include "startup/FirstFrameExit.h"
+// window's first frame by the watcher that startup/FirstFrameExit.cpp puts in
+// as the application object is made.
 #include "shell/StartUp.h"
 
 #include <QCoreApplication>
-
-namespace {
-void WatchForFirstFrame()
-{
-    quillane::bench::ExitAfterFirstFrame();
-}
-}  // namespace
-Q_COREAPP_STARTUP_FUNCTION(WatchForFirstFrame)
 
 int main(int argc, char** argv)
 {
