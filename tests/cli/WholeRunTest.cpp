@@ -95,15 +95,8 @@ protected:
     void AddVideoTo(test::HttpsStandIn& on, const std::string& id, const std::string& title,
                     std::chrono::milliseconds pictureDelay = {})
     {
-        const std::string picturePath = "/vi/" + id + "/maxresdefault.jpg";
-        test::StandInResponse r;
-        r.headers = {{"Content-Type", "image/jpeg"}};
-        r.body = test::MakeJpeg(16 + static_cast<int>(pictures.size()), 9);
-        r.stallAfterHeaders = pictureDelay;
-        pictures[id] = r.body;
-        on.Serve(picturePath, r);
-        on.ServePage("/watch?v=" + id, "<meta property=\"og:title\" content=\"" + title +
-                                          "\"><meta property=\"og:image\" content=\"" + on.Origin() + picturePath + "\">");
+        pictures[id] = test::MakeJpeg(16 + static_cast<int>(pictures.size()), 9);
+        test::ServeVideo(on, id, title, pictures[id], pictureDelay);
     }
     std::string LinkOf(const std::string& id) const { return server.Origin() + "/watch?v=" + id; }
     // A saved file's path as the program prints it; `name` in Windows' form.

@@ -137,4 +137,17 @@ std::string ConsentPage()
            std::string(kVideoId) + "\">Weitere Optionen</a></div></body></html>";
 }
 
+void ServeVideo(HttpsStandIn& on, const std::string& id, const std::string& title, const std::string& picture,
+                std::chrono::milliseconds pictureDelay)
+{
+    const std::string picturePath = "/vi/" + id + "/maxresdefault.jpg";
+    StandInResponse r;
+    r.headers = {{"Content-Type", "image/jpeg"}};
+    r.body = picture;
+    r.stallAfterHeaders = pictureDelay;
+    on.Serve(picturePath, r);
+    on.ServePage("/watch?v=" + id, "<meta property=\"og:title\" content=\"" + title +
+                                      "\"><meta property=\"og:image\" content=\"" + on.Origin() + picturePath + "\">");
+}
+
 }  // namespace quillane::test

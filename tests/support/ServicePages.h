@@ -3,6 +3,9 @@
 // the tests: what the real pages have that matters to reading them, made the
 // same on every call.
 
+#include "HttpsStandIn.h"
+
+#include <chrono>
 #include <string>
 
 namespace quillane::test {
@@ -34,5 +37,11 @@ std::string WatchPage(const std::string& pictureOrigin);
 /// The page some visitors get instead of the watch page: a small consent form
 /// in German (raw UTF-8 umlauts), no Open Graph tags at all.
 std::string ConsentPage();
+
+/// Serves video `id` on `on`: /watch?v=ID, a small page whose og:title is
+/// `title` and whose og:image is /vi/ID/maxresdefault.jpg there, which
+/// answers `picture` (a JPEG) after `pictureDelay`.
+void ServeVideo(HttpsStandIn& on, const std::string& id, const std::string& title, const std::string& picture,
+                std::chrono::milliseconds pictureDelay = {});
 
 }  // namespace quillane::test
