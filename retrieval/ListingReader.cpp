@@ -463,8 +463,9 @@ private:
         return m_key;
     }
 
-    // Where the value starting now goes: held, passed or read through.
-    enum class Route { Read, Pass, HoldItem, HoldMember };
+    // Where the value starting now goes: held whole (the page's own members
+    // at the root, an item of a list below it), passed, or read through.
+    enum class Route { Read, Pass, Hold };
     Route RouteOf(std::string_view key) const
     {
         if (m_frames.empty()) return Route::Read;
@@ -473,11 +474,11 @@ private:
                 return Route::Read;
             if (key == "alerts" || key == "metadata" || key == "microformat" || key == "header" ||
                 key == "sidebar" || key == "responseContext" || key == "error")
-                return Route::HoldMember;
+                return Route::Hold;
             return Route::Pass;
         }
         if (key.empty()) return Route::Read;
-        if (OneOf(kItemKeys, key)) return Route::HoldItem;
+        if (OneOf(kItemKeys, key)) return Route::Hold;
         if (OneOf(kPassedKeys, key)) return Route::Pass;
         return Route::Read;
     }
@@ -524,8 +525,7 @@ private:
             ++m_known;
             m_skipDepth = 1;
             return true;
-        case Route::HoldItem:
-        case Route::HoldMember:
+        case Route::Hold:
             m_heldKey = key;
             m_held.emplace();
             m_held->Start(array);

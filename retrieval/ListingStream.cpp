@@ -58,9 +58,9 @@ std::string AsText(Bytes& bytes)
 // again only ends the list.
 std::size_t TokenKey(const std::string& token) { return std::hash<std::string>()(token) ^ token.size(); }
 
-class Reading {
+class ListingReading {
 public:
-    Reading(const ListingSource& source, NetworkServices& services, ListingObserver& observer)
+    ListingReading(const ListingSource& source, NetworkServices& services, ListingObserver& observer)
         : m_source(source), m_services(services), m_observer(observer)
     {
     }
@@ -169,7 +169,7 @@ private:
                     Limit(settings);
                     settings.headers = ListingRequestHeaders(true, read.client, read.visitorData);
                 });
-            m_observer.Reading(index, number + 1, m_outcome.entries);
+            m_observer.Reading(number + 1, m_outcome.entries);
             try {
                 Bytes answer;
                 m_services.Post(*browse, Utf8ToString(ContinuationAddress(m_source.pageHost)), "application/json",
@@ -212,7 +212,7 @@ private:
 
 ListingOutcome ReadListing(const ListingSource& source, NetworkServices& services, ListingObserver& observer)
 {
-    return Reading(source, services, observer).Run();
+    return ListingReading(source, services, observer).Run();
 }
 
 std::vector<std::pair<std::string, std::string>> ListingRequestHeaders(bool json, const ListingClient& client,

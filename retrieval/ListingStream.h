@@ -87,9 +87,9 @@ public:
     /// The videos of one part that are new to the listing, in its order;
     /// false: read no more of it.
     virtual bool Listed(std::vector<ListedEntry> entries) = 0;
-    /// Part `part` (2 and on) of the page `page` is being requested, after
-    /// `listed` entries.
-    virtual void Reading(std::size_t /*page*/, std::size_t /*part*/, std::size_t /*listed*/) {}
+    /// Part `part` (2 and on) of a page is being requested, after `listed`
+    /// entries of the listing.
+    virtual void Reading(std::size_t /*part*/, std::size_t /*listed*/) {}
     /// Words to tell that are no failure (a tab the channel does not have).
     virtual void Notice(const std::string& /*utf8*/) {}
 };

@@ -54,7 +54,7 @@ bool ListingFeed::Listed(std::vector<ListedEntry> entries)
     return !(m_last && !entries.empty() && entries.back().place >= *m_last);
 }
 
-void ListingFeed::Reading(std::size_t, std::size_t part, std::size_t listed)
+void ListingFeed::Reading(std::size_t part, std::size_t listed)
 {
     if (m_reading) m_reading(part, listed, m_heading.channel);
 }

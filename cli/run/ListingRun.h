@@ -58,7 +58,7 @@ public:
 
     void Heading(const ListingHeading& heading) override;
     bool Listed(std::vector<ListedEntry> entries) override;
-    void Reading(std::size_t page, std::size_t part, std::size_t listed) override;
+    void Reading(std::size_t part, std::size_t listed) override;
     void Notice(const std::string& utf8) override;
     /// The reading ended so: what was held back runs, then the listing's end.
     void Finish(ListingOutcome outcome);

@@ -460,9 +460,7 @@ TEST_F(ListingRuns, JsonTellsAListingThatIsNotWholeAfterItsVideos)
     settings.shape.json = true;
     settings.shape.jobs = 4;
     EXPECT_EQ(Run({"https://www.youtube.com/playlist?list=PLtwo"}), 1);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < outText.size(); at = outText.find('\n', at) + 1)
-        lines.push_back(outText.substr(at, outText.find('\n', at) - at));
+    const std::vector<std::string> lines = test::Lines(outText);
     ASSERT_EQ(lines.size(), 7u) << outText;
     for (int n = 1; n <= 6; ++n)
         EXPECT_NE(lines[n - 1].find("\"playlist_index\":" + std::to_string(n) + ","), std::string::npos) << lines[n - 1];

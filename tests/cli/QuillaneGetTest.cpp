@@ -3,6 +3,7 @@
 // its own store of trusted roots, a terminal, a full device, Ctrl+C, and more
 // than one run at once. The rest of its runs are in process (WholeRunTest).
 
+#include "support/CapturedStream.h"
 #include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
 #include "support/ServicePages.h"
@@ -134,16 +135,7 @@ protected:
     std::map<std::string, std::string> pictures;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::Lines;
 
 #ifndef _WIN32
 // quillane-get with its standard output on a terminal: a pseudo-terminal in

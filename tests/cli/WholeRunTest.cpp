@@ -114,16 +114,7 @@ protected:
     std::map<std::string, std::string> pictures;
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
+using test::Lines;
 
 const std::vector<std::string> kStages = {"Currently: Attempting to acess link", "obtaining file name",
                                           "Attempting Download", "Currently: Finished Download Sucessfully"};

@@ -135,7 +135,7 @@ public:
         entries.insert(entries.end(), listed.begin(), listed.end());
         return entries.size() < stopAfter;
     }
-    void Reading(std::size_t, std::size_t part, std::size_t) override { parts.push_back(part); }
+    void Reading(std::size_t part, std::size_t) override { parts.push_back(part); }
     void Notice(const std::string& utf8) override { notices.push_back(utf8); }
 
     std::vector<std::string> Ids() const

@@ -3,7 +3,9 @@
 // tests of a front end's output that need no process of its own.
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace quillane::test {
 
@@ -33,5 +35,18 @@ public:
 private:
     std::FILE* m_file;
 };
+
+/// `text`'s lines, without their line ends (LF, or CR LF as a Windows
+/// program writes them).
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
 
 }  // namespace quillane::test
