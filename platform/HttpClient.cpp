@@ -105,6 +105,7 @@ Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLi
                 std::chrono::milliseconds timeLeft)
 {
     HeaderList headers = RequestHeaders(link.hostHeader, settings.headers, post);
+    const HeaderList routes = ConnectLines(settings.routes);
 
     Transfer transfer;
     TransferState state;
@@ -116,6 +117,7 @@ Answer Exchange(HttpClient& client, const HttpSettings& settings, const ParsedLi
     char errorText[CURL_ERROR_SIZE] = {};
     curl_blob roots{};
     SetRequestOptions(transfer.Easy(), link, post, headers.get(), errorText);
+    if (routes) SetOpt(transfer.Easy(), CURLOPT_CONNECT_TO, routes.get());
     if (settings.connections)
         SetOpt(transfer.Easy(), CURLOPT_SHARE, static_cast<CURLSH*>(settings.connections->ShareHandle()));
     SetTrustOptions(transfer.Easy(), settings, roots);

@@ -172,6 +172,21 @@ struct HttpSettings {
     /// Connections kept between requests (ConnectionCache.h); none: each
     /// request connects anew, and its connection closes when it ends.
     std::shared_ptr<ConnectionCache> connections;
+
+    /// Hosts reached at another address than their own, as a stand-in plays
+    /// a host under that host's name: a request to `host` (any port, any
+    /// case), a redirect's included, connects to `address` and `port`, while
+    /// its Host header, its TLS server name and the certificate's check keep
+    /// the link's host. Each name is ASCII letters, digits, "." and "-" (an
+    /// IPv4 address among them), each port 1 to 65535: else the request fails
+    /// before it connects, with "Invalid host route: <host>". Empty: every
+    /// host at its own address.
+    struct HostRoute {
+        std::string host;
+        std::string address;
+        int port = 0;
+    };
+    std::vector<HostRoute> routes;
 };
 
 class HttpClient {

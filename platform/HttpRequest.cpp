@@ -57,6 +57,26 @@ HeaderList RequestHeaders(const std::string& hostHeader, const HeaderLines& own,
     return headers;
 }
 
+HeaderList ConnectLines(const std::vector<HttpSettings::HostRoute>& routes)
+{
+    const auto isName = [](const std::string& name) {
+        return !name.empty() && name.size() <= 253 && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+        });
+    };
+    HeaderList lines;
+    for (const HttpSettings::HostRoute& route : routes) {
+        if (!isName(route.host) || !isName(route.address) || route.port < 1 || route.port > 65535)
+            throw EHTTPError(u"Invalid host route: " + Shown(route.host));
+        const std::string line = route.host + "::" + route.address + ":" + std::to_string(route.port);
+        curl_slist* grown = Curl().slist_append(lines.get(), line.c_str());
+        if (!grown) throw std::bad_alloc();
+        lines.release();
+        lines.reset(grown);
+    }
+    return lines;
+}
+
 // A type is one header value: a line break in it would add headers of its own.
 void CheckContentType(std::string_view type)
 {

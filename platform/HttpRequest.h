@@ -35,6 +35,11 @@ using HeaderList = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 /// lines that keep libcurl from adding headers of its own.
 HeaderList RequestHeaders(const std::string& hostHeader, const HeaderLines& own, const PostBody* post);
 
+/// The routes of `settings` as libcurl's CURLOPT_CONNECT_TO lines
+/// ("HOST::ADDRESS:PORT"), null for none; fails as HttpClient.h says for a
+/// route that breaks its rules.
+HeaderList ConnectLines(const std::vector<HttpSettings::HostRoute>& routes);
+
 /// Fails with EHTTPError "Invalid content type: <type>" for an empty type or
 /// one holding a control character.
 void CheckContentType(std::string_view type);

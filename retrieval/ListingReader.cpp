@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -756,14 +757,60 @@ std::string QueryValue(std::string_view link, std::string_view name)
     return {};
 }
 
+// A size the page gives a picture: 1 to 100000, else 0.
+int SizeAt(const Json& picture, std::string_view key)
+{
+    const Json* size = Member(picture, key);
+    if (!size || !size->is_number_integer()) return 0;
+    const std::int64_t value = size->get<std::int64_t>();
+    return value >= 1 && value <= 100000 ? static_cast<int>(value) : 0;
+}
+
+// The pictures of a list of them ({"url":...,"width":...,"height":...}, as
+// "thumbnails" and "sources" both hold them), after those read before.
+void ReadPictures(const Json* list, std::vector<NamedPicture>& into)
+{
+    if (!list || !list->is_array()) return;
+    for (const Json& picture : *list) {
+        if (into.size() >= kMaxNamedPictures) return;
+        if (std::string link = StringAt(picture, {"url"}); !link.empty())
+            into.push_back({std::move(link), SizeAt(picture, "width"), SizeAt(picture, "height")});
+    }
+}
+
+// The channel's pictures: its metadata's avatar, then the header's, in
+// either of the header's forms.
+void ReadChannelPictures(const ListingSax& data, const Json* metadata, ListingPage& page)
+{
+    if (metadata) ReadPictures(At(*metadata, {"avatar", "thumbnails"}), page.avatar);
+    if (const Json* view = At(data.header, {"pageHeaderRenderer", "content", "pageHeaderViewModel"})) {
+        ReadPictures(At(*view, {"image", "decoratedAvatarViewModel", "avatar", "avatarViewModel", "image", "sources"}),
+                     page.avatar);
+        ReadPictures(At(*view, {"banner", "imageBannerViewModel", "image", "sources"}), page.banner);
+    }
+    if (const Json* older = Member(data.header, "c4TabbedHeaderRenderer")) {
+        ReadPictures(At(*older, {"avatar", "thumbnails"}), page.avatar);
+        ReadPictures(At(*older, {"banner", "thumbnails"}), page.banner);
+    }
+}
+
 void ReadIdentity(const ListingSax& data, ListingPage& page)
 {
+    const Json* older = Member(data.header, "c4TabbedHeaderRenderer");
     if (const Json* channel = Member(data.metadata, "channelMetadataRenderer")) {
         page.title = StringAt(*channel, {"title"});
         if (std::string id = StringAt(*channel, {"externalId"}); IsChannelId(id)) page.channelId = std::move(id);
         const std::string vanity = StringAt(*channel, {"vanityChannelUrl"});
         if (std::size_t slash = vanity.rfind('/'); slash != std::string::npos && IsHandle(vanity.substr(slash + 1)))
             page.handle = vanity.substr(slash + 1);
+        ReadChannelPictures(data, channel, page);
+        return;
+    }
+    if (older) {
+        // The older header names the channel itself where no metadata does.
+        page.title = TextOf(Member(*older, "title"));
+        if (std::string id = StringAt(*older, {"channelId"}); IsChannelId(id)) page.channelId = std::move(id);
+        ReadChannelPictures(data, nullptr, page);
         return;
     }
     if (const Json* playlist = Member(data.metadata, "playlistMetadataRenderer"))

@@ -66,6 +66,19 @@ struct ListingPart {
     std::string continuation;
 };
 
+/// A picture a channel's page names, as it names it.
+struct NamedPicture {
+    std::string link;  ///< UTF-8 as written; never checked here (ChannelPicture.h)
+    int width = 0;     ///< 0 where the page gives no size, or none of 1 to 100000
+    int height = 0;
+
+    bool operator==(const NamedPicture&) const = default;
+};
+
+/// The most pictures of each kind read from a page; the service names a
+/// few (three avatars, six banners).
+inline constexpr std::size_t kMaxNamedPictures = 64;
+
 /// The client a continuation request names: both empty when the page names
 /// none. Each is 1 to 64 of A-Z a-z 0-9 "." "_" "-".
 struct ListingClient {
@@ -94,6 +107,13 @@ struct ListingPage {
     /// The last segment of the selected tab's link ("videos", "shorts",
     /// "featured"); empty when the page marks no tab with a link.
     std::string selectedTab;
+    /// A channel's avatar as its page names it, in the page's order: the
+    /// channel metadata's avatar, then the header's (the page header's
+    /// avatar view model, or the older c4TabbedHeaderRenderer's avatar); its
+    /// banner: the page header's imageBannerViewModel, or the older header's
+    /// banner. Each to kMaxNamedPictures; empty for a playlist.
+    std::vector<NamedPicture> avatar;
+    std::vector<NamedPicture> banner;
 };
 
 /// Reads the page of a listing, UTF-8 as the service sends it: the

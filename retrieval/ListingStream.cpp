@@ -37,21 +37,17 @@ std::string TabTitle(const std::string& tab)
     return title;
 }
 
-// The reason of a failed request in the service's own words where its answer
-// has them: "HTTP 400: Request contains an invalid argument.".
-std::string ReasonOf(const std::exception& e)
-{
-    if (const auto* http = dynamic_cast<const EHTTPError*>(&e); http && http->Status() >= 400)
-        if (const std::string words = ServiceErrorMessage(http->Body()); !words.empty())
-            return "HTTP " + std::to_string(http->Status()) + ": " + words;
-    return StringToUtf8(InnermostMessage(e));
-}
-
 std::string AsText(Bytes& bytes)
 {
     std::string text(bytes.begin(), bytes.end());
     Bytes().swap(bytes);
     return text;
+}
+
+void Limit(HttpSettings& settings)
+{
+    settings.maxBodyBytes = std::min(settings.maxBodyBytes, kMaxListingBytes);
+    settings.tooLargeText = u"the answer is larger than " + IntToStr(kMaxListingBytes >> 20) + u" MiB";
 }
 
 // A token is remembered by its hash alone: tokens may be long, and one seen
@@ -67,17 +63,7 @@ public:
 
     ListingOutcome Run()
     {
-        const std::string pageHostName = LowerAscii(HostWithoutPort(m_source.pageHost));
-        m_pageClient = m_services.NewHttpClientWith([&](HttpSettings& settings) {
-            Limit(settings);
-            settings.headers = ListingRequestHeaders(false);
-            settings.redirects.maxRedirects = kMaxListingRedirects;
-            settings.redirects.httpsOnly = true;
-            settings.redirects.allow = [pageHostName](const RedirectTarget& target) {
-                const std::string host = LowerAscii(target.host);
-                return IsServiceHost(host) || host == pageHostName;
-            };
-        });
+        m_pageClient = NewListingPageClient(m_services, m_source.pageHost);
         for (std::size_t page = 0; page < m_source.pages.size() && !m_outcome.stopped; ++page) ReadPage(page);
 
         if (m_heading && !m_heading->channel && m_heading->shownCount && m_outcome.failures.empty() &&
@@ -95,12 +81,6 @@ public:
     }
 
 private:
-    static void Limit(HttpSettings& settings)
-    {
-        settings.maxBodyBytes = std::min(settings.maxBodyBytes, kMaxListingBytes);
-        settings.tooLargeText = u"the answer is larger than " + IntToStr(kMaxListingBytes >> 20) + u" MiB";
-    }
-
     void Failed(std::string why) { m_outcome.failures.push_back(std::move(why)); }
 
     // How a message names one page of the listing: its tab when it has several.
@@ -129,11 +109,11 @@ private:
             read = ReadListingPage(AsText(body));
         } catch (const EHTTPError& e) {
             if (!page.tab.empty() && e.Status() == 404) return Missing(page);
-            return Failed(m_source.pages.size() > 1 ? "the " + TabTitle(page.tab) + " tab: " + ReasonOf(e)
-                                                    : ReasonOf(e));
+            return Failed(m_source.pages.size() > 1 ? "the " + TabTitle(page.tab) + " tab: " + ListingFailureReason(e)
+                                                    : ListingFailureReason(e));
         } catch (const std::exception& e) {
-            return Failed(m_source.pages.size() > 1 ? "the " + TabTitle(page.tab) + " tab: " + ReasonOf(e)
-                                                    : ReasonOf(e));
+            return Failed(m_source.pages.size() > 1 ? "the " + TabTitle(page.tab) + " tab: " + ListingFailureReason(e)
+                                                    : ListingFailureReason(e));
         }
         // A channel without the tab shows another (its Home) in its place.
         if (!page.tab.empty() && !read.selectedTab.empty() && LowerAscii(read.selectedTab) != page.tab)
@@ -176,7 +156,7 @@ private:
                                 ContinuationBody(read.client, part.continuation, read.visitorData), answer);
                 part = ReadContinuationAnswer(AsText(answer));
             } catch (const std::exception& e) {
-                return Failed("part " + std::to_string(number + 1) + " of " + name + ": " + ReasonOf(e));
+                return Failed("part " + std::to_string(number + 1) + " of " + name + ": " + ListingFailureReason(e));
             }
         }
     }
@@ -213,6 +193,29 @@ private:
 ListingOutcome ReadListing(const ListingSource& source, NetworkServices& services, ListingObserver& observer)
 {
     return ListingReading(source, services, observer).Run();
+}
+
+std::unique_ptr<HttpClient> NewListingPageClient(NetworkServices& services, const std::string& pageHost)
+{
+    const std::string pageHostName = LowerAscii(HostWithoutPort(pageHost));
+    return services.NewHttpClientWith([&](HttpSettings& settings) {
+        Limit(settings);
+        settings.headers = ListingRequestHeaders(false);
+        settings.redirects.maxRedirects = kMaxListingRedirects;
+        settings.redirects.httpsOnly = true;
+        settings.redirects.allow = [pageHostName](const RedirectTarget& target) {
+            const std::string host = LowerAscii(target.host);
+            return IsServiceHost(host) || host == pageHostName;
+        };
+    });
+}
+
+std::string ListingFailureReason(const std::exception& e)
+{
+    if (const auto* http = dynamic_cast<const EHTTPError*>(&e); http && http->Status() >= 400)
+        if (const std::string words = ServiceErrorMessage(http->Body()); !words.empty())
+            return "HTTP " + std::to_string(http->Status()) + ": " + words;
+    return StringToUtf8(InnermostMessage(e));
 }
 
 std::vector<std::pair<std::string, std::string>> ListingRequestHeaders(bool json, const ListingClient& client,

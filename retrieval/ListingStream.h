@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -129,6 +131,15 @@ struct ListingOutcome {
 /// A missing tab: "@NAME has no Shorts tab", a failure when the link named
 /// the tab, else a notice. A tab the page answers 404 for counts as missing.
 ListingOutcome ReadListing(const ListingSource& source, NetworkServices& services, ListingObserver& observer);
+
+/// The client of a listing's pages: the web client's header lines, answers
+/// held to kMaxListingBytes, redirects followed as ReadListing says.
+std::unique_ptr<HttpClient> NewListingPageClient(NetworkServices& services, const std::string& pageHost);
+
+/// The reason of a failed request of a listing, in the service's own words
+/// where its error answer has them ("HTTP 400: Request contains an invalid
+/// argument."), else the failure's innermost message.
+std::string ListingFailureReason(const std::exception& e);
 
 /// The header lines of the listing's requests, as the service's web client
 /// sends them; for a continuation (`json`) with its origin and its own fields

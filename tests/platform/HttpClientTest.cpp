@@ -1482,6 +1482,67 @@ INSTANTIATE_TEST_SUITE_P(
                   "Request header Host is one the client sends itself"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+
+// A host reached at the stand-in's address under its own name: the request
+// names the host, and the certificate must be the host's.
+struct RouteRow {
+    const char* name;
+    HttpsStandIn::Certificate certificate;
+    std::string link;
+    std::string routedHost;
+    // The Host line the stand-in receives; empty: the request fails.
+    std::string hostLine;
+    std::string error = {};
+};
+
+void PrintTo(const RouteRow& r, std::ostream* os) { *os << r.name; }
+
+class RouteTest : public HttpClientTest, public ::testing::WithParamInterface<RouteRow> {};
+
+TEST_P(RouteTest, ConnectsElsewhereUnderTheLinksName)
+{
+    const RouteRow& row = GetParam();
+    HttpsStandIn server(HttpsStandIn::Options{true, row.certificate});
+    server.ServeBytes("/ytc/a=s0", "picture");
+    HttpSettings settings = StandInSettings();
+    settings.routes = {{row.routedHost, "127.0.0.1", server.Port()}};
+    HttpClient client(settings);
+    const std::string& link = row.link;
+    Bytes body = kUntouched;
+
+    std::optional<EHTTPError> error = TryGet(client, link, body);
+
+    if (row.hostLine.empty()) {
+        ASSERT_TRUE(error);
+        if (!row.error.empty()) {
+            EXPECT_EQ(StringToUtf8(error->Message()), row.error);
+        }
+        EXPECT_EQ(body, kUntouched);
+        EXPECT_EQ(server.RequestCount(), 0u);
+        return;
+    }
+    ASSERT_FALSE(error) << StringToUtf8(error->Message());
+    EXPECT_EQ(body, Bytes({'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+    ASSERT_EQ(server.RequestHeadLines().size(), 1u);
+    EXPECT_EQ(server.RequestHeadLines()[0].at(1), row.hostLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, RouteTest,
+    ::testing::Values(
+        RouteRow{"the_hosts_own_certificate", HttpsStandIn::Certificate::PictureHost,
+                 "https://yt3.googleusercontent.com/ytc/a=s0", "yt3.googleusercontent.com",
+                 "Host: yt3.googleusercontent.com"},
+        RouteRow{"any_case_and_port_of_the_link", HttpsStandIn::Certificate::PictureHost,
+                 "https://YT3.ggpht.com:8443/ytc/a=s0", "yt3.ggpht.com", "Host: YT3.ggpht.com:8443"},
+        // A certificate for the address, not the host, is refused.
+        RouteRow{"a_certificate_of_another_name", HttpsStandIn::Certificate::Good,
+                 "https://yt3.googleusercontent.com/ytc/a=s0", "yt3.googleusercontent.com", ""},
+        RouteRow{"a_route_that_is_no_name", HttpsStandIn::Certificate::PictureHost,
+                 "https://yt3.googleusercontent.com/ytc/a=s0", "yt3.googleusercontent.com:1", "",
+                 "Invalid host route: yt3.googleusercontent.com:1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 }  // namespace quillane

@@ -263,6 +263,7 @@ const CertificateAndKey& Identity(HttpsStandIn::Certificate which)
     case HttpsStandIn::Certificate::WrongHost: return set.wrongHost;
     case HttpsStandIn::Certificate::Expired: return set.expired;
     case HttpsStandIn::Certificate::Untrusted: return set.untrusted;
+    case HttpsStandIn::Certificate::PictureHost: return set.pictureHost;
     case HttpsStandIn::Certificate::Good: break;
     }
     return set.good;

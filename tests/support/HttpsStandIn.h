@@ -63,7 +63,10 @@ struct StandInResponse {
 
 class HttpsStandIn {
 public:
-    enum class Certificate { Good, WrongHost, Expired, Untrusted };
+    /// Good: for localhost and 127.0.0.1; PictureHost: for the channel
+    /// picture hosts' names alone, reached through a route
+    /// (HttpSettings::routes).
+    enum class Certificate { Good, WrongHost, Expired, Untrusted, PictureHost };
     struct Options {
         bool tls = true;
         Certificate certificate = Certificate::Good;

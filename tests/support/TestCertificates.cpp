@@ -152,6 +152,8 @@ TestCertificates Generate()
     set.good = ServerCertificate(authority.get(), authorityKey.get(), kLocalNames, -kDay, 7 * kDay);
     set.wrongHost = ServerCertificate(authority.get(), authorityKey.get(), "DNS:wrong-host.invalid,IP:10.255.255.1",
                                       -kDay, 7 * kDay);
+    set.pictureHost = ServerCertificate(authority.get(), authorityKey.get(),
+                                        "DNS:yt3.googleusercontent.com,DNS:yt3.ggpht.com", -kDay, 7 * kDay);
     set.expired = ServerCertificate(authority.get(), authorityKey.get(), kLocalNames, -3 * kDay, -kDay);
     Key impostorKey = NewKey();
     Cert impostor = MakeCertificate("Quillane throwaway test authority", impostorKey.get(), nullptr, nullptr, true,

@@ -26,6 +26,10 @@ struct TestCertificates {
     CertificateAndKey expired;
     /// For localhost and 127.0.0.1, valid now, signed by an untrusted authority.
     CertificateAndKey untrusted;
+    /// Valid now for the service's channel picture hosts alone,
+    /// yt3.googleusercontent.com and yt3.ggpht.com: the stand-in plays them
+    /// under their own names.
+    CertificateAndKey pictureHost;
 };
 
 /// Made on first use, thread-safely; the same set for the whole process.
