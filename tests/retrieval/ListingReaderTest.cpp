@@ -3,6 +3,8 @@
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
+#include "support/ListingFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -299,6 +301,93 @@ TEST(ReadListingPage, ReadsAChannelsNameIdAndHandleAndOnlyAHandleThatIsOne)
     EXPECT_EQ(channel("http://www.youtube.com/@a?x=1").handle, "");
     EXPECT_EQ(channel("http://www.youtube.com/@a\\u001b[2J").handle, "");
     EXPECT_EQ(channel("http://www.youtube.com/c/creativecommons").handle, "");
+}
+
+// A channel's pictures in either form of its header, each list in the page's
+// order, the metadata's avatar before the header's; the older header alone
+// names the channel too. Links are read as written, checked only when chosen.
+struct PicturesCase {
+    const char* name;
+    test::ChannelHeaderForm form;
+    bool metadata;
+    std::vector<NamedPicture> metadataAvatar, avatar, banner;
+    std::vector<NamedPicture> read;  // the avatar
+};
+
+void PrintTo(const PicturesCase& c, std::ostream* os) { *os << c.name; }
+
+std::vector<test::FixturePicture> Fixture(const std::vector<NamedPicture>& pictures)
+{
+    std::vector<test::FixturePicture> fixture;
+    for (const NamedPicture& p : pictures) fixture.push_back({p.link, p.width, p.height});
+    return fixture;
+}
+
+class ChannelPicturesTable : public ::testing::TestWithParam<PicturesCase> {};
+
+TEST_P(ChannelPicturesTable, AreReadInThePagesOrder)
+{
+    const PicturesCase& row = GetParam();
+    test::FixtureChannel channel;
+    channel.name = "Caf\\u00e9 \\u0026 Co";
+    channel.channelId = "UCh8gHdtzO2tXd593_bjErWg";
+    channel.form = row.form;
+    channel.metadata = row.metadata;
+    channel.metadataAvatar = Fixture(row.metadataAvatar);
+    channel.avatar = Fixture(row.avatar);
+    channel.banner = Fixture(row.banner);
+    const ListingPage page = ReadListingPage(test::ChannelPageWithPictures(channel, {{"aaaaaaaaaaa", "x"}}, "NEXT"));
+    EXPECT_EQ(page.title, "Caf\xc3\xa9 & Co");
+    EXPECT_EQ(page.channelId, "UCh8gHdtzO2tXd593_bjErWg");
+    EXPECT_EQ(page.avatar, row.read);
+    EXPECT_EQ(page.banner, row.banner);
+    EXPECT_EQ(Ids(page.first.videos), std::vector<std::string>{"aaaaaaaaaaa"});
+    EXPECT_EQ(page.first.continuation, "NEXT");
+}
+
+const NamedPicture kS900{"https://yt3.googleusercontent.com/ytc/a=s900-c-k-c0x00ffffff-no-rj", 900, 900};
+const NamedPicture kS72{"https://yt3.googleusercontent.com/ytc/a=s72-c-k-c0x00ffffff-no-rj", 72, 72};
+const NamedPicture kS160{"https://yt3.googleusercontent.com/ytc/a=s160-c-k-c0x00ffffff-no-rj", 160, 160};
+const NamedPicture kW1060{"https://yt3.googleusercontent.com/bn=w1060-fcrop64=1,00005a57ffffa5a8-k-c0xffffffff-no-nd-rj", 1060, 175};
+const NamedPicture kW2560{"https://yt3.googleusercontent.com/bn=w2560-fcrop64=1,00005a57ffffa5a8-k-c0xffffffff-no-nd-rj", 2560, 424};
+const NamedPicture kSizeless{"https://yt3.googleusercontent.com/bn"};
+const NamedPicture kOldS88{"https://yt3.ggpht.com/ytc/b=s88-c-k-no-mo-rj-c0xffffff", 88, 88};
+const NamedPicture kOldS48{"//yt3.ggpht.com/ytc/b=s48-c-k-no-mo-rj-c0xffffff", 48, 48};
+const NamedPicture kForeign{"http://example.com/b.jpg", 176, 176};
+const NamedPicture kOldBanner{"https://yt3.ggpht.com/bn=w1060-fcrop64=1,00005a57ffffa5a8-k-c0xffffffff-no-nd-rj", 1060, 175};
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, ChannelPicturesTable,
+    ::testing::Values(
+        PicturesCase{"PageHeaderAfterMetadata", test::ChannelHeaderForm::PageHeader, true, {kS900}, {kS72, kS160, kSizeless},
+                     {kW2560, kSizeless, kW1060}, {kS900, kS72, kS160, kSizeless}},
+        PicturesCase{"PageHeaderWithoutBanner", test::ChannelHeaderForm::PageHeader, true, {}, {kS160, kS72}, {},
+                     {kS160, kS72}},
+        PicturesCase{"OlderHeaderAlone", test::ChannelHeaderForm::C4Tabbed, false, {}, {kOldS88, kOldS48, kForeign},
+                     {kOldBanner}, {kOldS88, kOldS48, kForeign}},
+        PicturesCase{"OlderHeaderAfterMetadata", test::ChannelHeaderForm::C4Tabbed, true, {kS900}, {kOldS88}, {},
+                     {kS900, kOldS88}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A size is a whole number of 1 to 100000, else none; a picture needs a link;
+// a kind holds kMaxNamedPictures at most, the page's first.
+TEST(ReadListingPage, ReadsAPicturesSizeOnlyInRangeAndSoManyOfAKind)
+{
+    const std::string sized =
+        R"({"url":"a","width":1,"height":100000},{"url":"b","width":0,"height":-72},)"
+        R"({"url":"c","width":100001,"height":72.0},{"url":"d","width":"72","height":true},)"
+        R"({"url":"e","width":4294967368,"height":null},{"width":72,"height":72},{"url":"","width":72},{"url":7})";
+    std::string many;
+    for (std::size_t i = 0; i < kMaxNamedPictures + 6; ++i)
+        many += std::string(many.empty() ? "" : ",") + R"({"url":"p)" + std::to_string(i) + R"("})";
+    const ListingPage page = ReadListingPage(Page(
+        R"({"metadata":{"channelMetadataRenderer":{"title":"C","externalId":"UCTwECeGqMZee77BjdoYtI2Q","avatar":{"thumbnails":[)" +
+        sized + R"(]}}},"header":{"pageHeaderRenderer":{"content":{"pageHeaderViewModel":{"banner":{"imageBannerViewModel":{"image":{"sources":[)" +
+        many + "]}}}}}}}}"));
+    EXPECT_EQ(page.avatar, (std::vector<NamedPicture>{{"a", 1, 100000}, {"b", 0, 0}, {"c", 0, 0}, {"d", 0, 0}, {"e", 0, 0}}));
+    ASSERT_EQ(page.banner.size(), kMaxNamedPictures);
+    EXPECT_EQ(page.banner.front().link, "p0");
+    EXPECT_EQ(page.banner.back().link, "p" + std::to_string(kMaxNamedPictures - 1));
 }
 
 TEST(ReadContinuationAnswer, ReadsTheItemsOfAnAppendOrAReload)

@@ -1,7 +1,8 @@
 #pragma once
 // Listings as the service sends them, small: a playlist's page, a channel
-// tab's page, the answers to continuation requests, and the stand-in
-// answering those requests by the token their body names.
+// tab's page (with the channel's pictures in either form of its header), the
+// answers to continuation requests, and the stand-in answering those
+// requests by the token their body names.
 
 #include "support/HttpsStandIn.h"
 
@@ -79,6 +80,83 @@ inline std::string ChannelPage(const std::string& name, const std::string& chann
         R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"selected":true,"content":{"richGridRenderer":{"contents":[)" +
         GridItems(videos) + ContinuationItem(token) + R"(]}}}}]}},"metadata":{"channelMetadataRenderer":{"title":")" +
         name + R"(","externalId":")" + channelId + R"("}}})");
+}
+
+/// A picture a fixture channel's page names: its link as the page writes it
+/// (JSON string text), and its size, none given where 0.
+struct FixturePicture {
+    std::string link;
+    int width = 0;
+    int height = 0;
+};
+
+/// The header a channel's page names its pictures in: the page header's view
+/// models, as pages have them since 2024; or the older
+/// c4TabbedHeaderRenderer, which names the channel itself too.
+enum class ChannelHeaderForm { PageHeader, C4Tabbed };
+
+/// A channel as its page tells it.
+struct FixtureChannel {
+    std::string name;  ///< JSON string text
+    std::string channelId;
+    ChannelHeaderForm form = ChannelHeaderForm::PageHeader;
+    /// Whether the page has a channelMetadataRenderer (the name, the id and
+    /// metadataAvatar); without it only the older header names the channel.
+    bool metadata = true;
+    std::vector<FixturePicture> metadataAvatar;
+    /// The header's; an empty list leaves that part of the header out.
+    std::vector<FixturePicture> avatar;
+    std::vector<FixturePicture> banner;
+};
+
+/// `pictures` as "thumbnails" and "sources" list them.
+inline std::string PictureList(const std::vector<FixturePicture>& pictures)
+{
+    std::string list;
+    for (const FixturePicture& p : pictures) {
+        list += std::string(list.empty() ? "" : ",") + R"({"url":")" + p.link + "\"";
+        if (p.width > 0) list += ",\"width\":" + std::to_string(p.width);
+        if (p.height > 0) list += ",\"height\":" + std::to_string(p.height);
+        list += "}";
+    }
+    return "[" + list + "]";
+}
+
+/// A channel tab's page with the channel's pictures in the header `channel`
+/// names, the header before the metadata as the service sends them; the
+/// tab's first videos and its token as ChannelPage has them.
+inline std::string ChannelPageWithPictures(const FixtureChannel& channel, const std::vector<FixtureVideo>& videos = {},
+                                           const std::string& token = "")
+{
+    std::vector<std::string> members;
+    if (channel.form == ChannelHeaderForm::C4Tabbed) {
+        members.push_back(R"("channelId":")" + channel.channelId + R"(","title":")" + channel.name + "\"");
+        if (!channel.avatar.empty()) members.push_back(R"("avatar":{"thumbnails":)" + PictureList(channel.avatar) + "}");
+        if (!channel.banner.empty()) members.push_back(R"("banner":{"thumbnails":)" + PictureList(channel.banner) + "}");
+    } else {
+        if (!channel.avatar.empty())
+            members.push_back(R"("image":{"decoratedAvatarViewModel":{"avatar":{"avatarViewModel":{"image":{"sources":)" +
+                              PictureList(channel.avatar) + "}}}}}");
+        if (!channel.banner.empty())
+            members.push_back(R"("banner":{"imageBannerViewModel":{"image":{"sources":)" + PictureList(channel.banner) +
+                              R"(},"style":"IMAGE_BANNER_STYLE_INSET"}})");
+    }
+    std::string header;
+    for (const std::string& member : members) header += (header.empty() ? "" : ",") + member;
+    header = channel.form == ChannelHeaderForm::C4Tabbed
+                 ? R"({"c4TabbedHeaderRenderer":{)" + header + "}}"
+                 : R"({"pageHeaderRenderer":{"pageTitle":")" + channel.name +
+                       R"(","content":{"pageHeaderViewModel":{)" + header + "}}}}";
+    std::string data =
+        R"({"contents":{"twoColumnBrowseResultsRenderer":{"tabs":[{"tabRenderer":{"selected":true,"content":{"richGridRenderer":{"contents":[)" +
+        GridItems(videos) + ContinuationItem(token) + R"(]}}}}]}},"header":)" + header;
+    if (channel.metadata) {
+        data += R"(,"metadata":{"channelMetadataRenderer":{"title":")" + channel.name + R"(","externalId":")" +
+                channel.channelId + "\"";
+        if (!channel.metadataAvatar.empty()) data += R"(,"avatar":{"thumbnails":)" + PictureList(channel.metadataAvatar) + "}";
+        data += "}}";
+    }
+    return ListingHtml(data + "}");
 }
 
 /// A page the service shows instead of a listing it will not show.
