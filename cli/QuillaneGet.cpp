@@ -3,6 +3,7 @@
 #include "Version.h"
 
 #include "cli/run/Batch.h"
+#include "cli/run/ChannelRun.h"
 #include "cli/options/CommandLine.h"
 #include "cli/options/LinkList.h"
 #include "cli/output/TerminalText.h"
@@ -80,6 +81,12 @@ int RunQuillaneGet(const std::vector<std::string>& arguments, std::FILE* in, std
         std::fprintf(err, "quillane-get: no links in %s\n", name == "-" ? "standard input" : name.c_str());
     // Batch files that hold nothing leave the run as one given no link.
     if (collected.links.empty()) return UsageError(err, kNoLinkGiven);
+    // A channel's picture of a link that names no channel is no run at all.
+    if (const SaveMode* save = std::get_if<SaveMode>(&options.run.mode))
+        if (const auto* channel = std::get_if<ChannelPictureSize>(&save->picture))
+            for (const std::string& link : collected.links)
+                if (const std::optional<std::string> refusal = ChannelLinkRefusal(link, channel->kind))
+                    return UsageError(err, *refusal);
 
     if (!options.caFile.empty()) {
         try {
@@ -90,6 +97,14 @@ int RunQuillaneGet(const std::vector<std::string>& arguments, std::FILE* in, std
         }
     }
     services.thumbnailHost = options.thumbnailHost;
+    if (!options.pictureHost.empty()) {
+        // HOST[:PORT], checked as the option was read.
+        const std::size_t colon = options.pictureHost.find(':');
+        const std::string address = options.pictureHost.substr(0, colon);
+        const int port = colon == std::string::npos ? 443 : std::stoi(options.pictureHost.substr(colon + 1));
+        for (const std::string_view host : kChannelPictureHosts)
+            services.httpSettings.routes.push_back({std::string(host), address, port});
+    }
     RunSettings& settings = options.run;
     settings.shape.progressBar = IsTerminal(err);
     settings.shape.outputTerminal = IsTerminal(out);

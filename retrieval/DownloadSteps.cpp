@@ -83,7 +83,7 @@ PictureFetch::~PictureFetch()
     m_observer.ClientGone(ClientRole::picture);
 }
 
-PictureAnswer PictureFetch::Fetch(const std::vector<String>& candidates)
+PictureAnswer PictureFetch::Fetch(const std::vector<String>& candidates, const PictureMoveOn& moveOn)
 {
     PictureAnswer answer;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -94,7 +94,9 @@ PictureAnswer PictureFetch::Fetch(const std::vector<String>& candidates)
             answer.status = m_client->Status();
             return answer;
         } catch (const EHTTPError& e) {
-            if (!PictureMissing(e) || i + 1 == candidates.size()) throw;
+            const bool movesOn = moveOn ? moveOn(e) : PictureMissing(e);
+            if (!movesOn || i + 1 == candidates.size()) throw;
+            answer.passedOver.push_back(e.Message());
         }
     }
     throw Exception(u"no picture to fetch");

@@ -7,6 +7,7 @@
 #include "PageTitle.h"
 #include "Services.h"
 
+#include "platform/Errors.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -60,7 +61,12 @@ struct PictureAnswer {
     String link;
     int status = 0;
     Bytes bytes;
+    /// Why each candidate before it was passed over: its answer's status line.
+    std::vector<String> passedOver;
 };
+
+/// Whether a picture's failed request moves on to the next candidate.
+using PictureMoveOn = std::function<bool(const EHTTPError&)>;
 
 /// The picture client, from its making to its end, with its transfer events
 /// told to the observer.
@@ -73,8 +79,9 @@ public:
 
     /// The first of `candidates` answered with a 2xx (one request each, in
     /// order). An answer 404 or 410 moves on to the next, its body never
-    /// kept; any other failure raises at once, as does the last one's.
-    PictureAnswer Fetch(const std::vector<String>& candidates);
+    /// kept (or whatever failure `moveOn` says, when given); any other
+    /// failure raises at once, as does the last one's.
+    PictureAnswer Fetch(const std::vector<String>& candidates, const PictureMoveOn& moveOn = nullptr);
 
 private:
     NetworkServices& m_services;

@@ -99,6 +99,8 @@ std::string UsageText()
            "lists, in its order; with --size its titles come from the listing. Any other\n"
            "link of those paths (a channel's playlists tab, a playlist without an id)\n"
            "fails, saying what to give instead.\n"
+           "With --size avatar or banner a channel's link saves the channel's own picture\n"
+           "as uploaded, or where that is refused the largest size its page names.\n"
            "An answer outside 2xx is never saved, whatever its body.\n"
            "A relative TEMPLATE starts in the current folder, or with --downloads in the\n"
            "Downloads folder; the folders it names are made. Links that come to one name\n"

@@ -20,6 +20,9 @@ struct CommandLine {
     RunSettings run;
     std::string caFile;      // --ca-file FILE: trusted roots instead of the system's
     String thumbnailHost = AsciiToString(kThumbnailHost); // --thumbnail-host HOST[:PORT]: where the sizes are fetched
+    /// --picture-host HOST[:PORT]: where the channel picture hosts are
+    /// reached, under their own names; empty: at their own addresses.
+    std::string pictureHost;
     bool help = false;
     bool version = false;
 };

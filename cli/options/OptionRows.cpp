@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 
 #include "retrieval/ServiceHosts.h"
+#include "retrieval/ChannelPicture.h"
 #include "retrieval/ThumbnailSize.h"
 
 #include <algorithm>
@@ -117,6 +118,8 @@ std::vector<std::string> SizeNames()
     std::vector<std::string> names;
     for (const ThumbnailSize& size : ThumbnailSizes()) names.push_back(size.name);
     names.push_back("best");
+    names.push_back(ChannelPictureName(ChannelPictureKind::Avatar));
+    names.push_back(ChannelPictureName(ChannelPictureKind::Banner));
     return names;
 }
 
@@ -163,7 +166,9 @@ std::string SizeHelp()
     std::string sizes;
     for (const ThumbnailSize& size : ThumbnailSizes()) sizes += SizeText(size) + ", ";
     return "save the picture host's size NAME instead of the page's og:image:\n" +
-           Wrapped(sizes + "or best: the first that exists (oar first for a Short)", kSizeListWidth);
+           Wrapped(sizes + "or best: the first that exists (oar first for a Short); for a channel's link, avatar "
+                           "or banner: the channel's own picture as uploaded",
+                   kSizeListWidth);
 }
 
 }  // namespace
@@ -208,8 +213,9 @@ std::span<const OptionRow> OptionRows()
          .help = "fetch watch pages from HOST (default " + std::string(kPageHost) + ")"},
         {.longName = "--size", .valueName = "NAME", .missing = "a name",
          .take = [](const std::string& value, OptionValues& out) -> std::optional<std::string> {
-             if (value != "best" && !FindThumbnailSize(value))
-                 return "--size takes " + Listed(SizeNames()) + ", not " + value;
+             const std::vector<std::string> names = SizeNames();
+             if (std::find(names.begin(), names.end(), value) == names.end())
+                 return "--size takes " + Listed(names) + ", not " + value;
              return Put(out.size, value);
          },
          .help = SizeHelp(), .hint = ValueHint::Words, .words = SizeNames()},
@@ -222,12 +228,19 @@ std::span<const OptionRow> OptionRows()
          .words = {"jpg", "webp"}},
         {.longName = "--list-thumbnails",
          .take = [](const std::string&, OptionValues& out) { return Put(out.listThumbnails, true); },
-         .help = "tell each size of each video, with its status, bytes and pixels; save nothing"},
+         .help = "tell each size of each video, with its status, bytes and pixels;\nfor a channel's link "
+                 "its avatar's and banner's sizes, and each as\nuploaded; save nothing"},
         {.longName = "--thumbnail-host", .valueName = "HOST[:PORT]", .missing = "a host",
          .take = [](const std::string& value, OptionValues& out) {
              return TakeHost("--thumbnail-host", value, out.line.thumbnailHost);
          },
          .help = "fetch the sizes from HOST (default " + std::string(kThumbnailHost) + ")"},
+        {.longName = "--picture-host", .valueName = "HOST[:PORT]", .missing = "a host",
+         .take = [](const std::string& value, OptionValues& out) {
+             return TakeHost("--picture-host", value, out.line.pictureHost);
+         },
+         .help = "reach the channel pictures' hosts at HOST\n(" + std::string(kChannelPictureHosts[0]) + ", " +
+                 std::string(kChannelPictureHosts[1]) + "),\ntheir names and certificates kept"},
         {.longName = "--retries", .valueName = "N", .missing = "a number",
          .take = [](const std::string& value, OptionValues& out) {
              return TakeNumber("--retries", value, 0, 100, out.line.run.network.retries);

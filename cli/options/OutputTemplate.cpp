@@ -51,18 +51,20 @@ std::optional<std::string> OutputTemplate::Read(std::string_view text, OutputTem
         if (i + 1 >= t.size() || t[i + 1] != u'(' || close == String::npos || close + 1 >= t.size() ||
             t[close + 1] != u's')
             return "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s, %(ext)s, %(playlist)s, "
-                   "%(playlist_id)s or %(playlist_index)s";
+                   "%(playlist_id)s, %(playlist_index)s, %(channel)s or %(channel_id)s";
         const String name = t.substr(i + 2, close - i - 2);
         static constexpr std::pair<const char16_t*, Field> kFields[] = {
             {u"title", Field::Title},         {u"id", Field::Id},
             {u"size", Field::Size},           {u"ext", Field::Ext},
             {u"playlist", Field::Playlist},   {u"playlist_id", Field::PlaylistId},
-            {u"playlist_index", Field::PlaylistIndex}};
+            {u"playlist_index", Field::PlaylistIndex}, {u"channel", Field::Channel},
+            {u"channel_id", Field::ChannelId}};
         const auto known = std::find_if(std::begin(kFields), std::end(kFields),
                                         [&name](const auto& f) { return name == f.first; });
         if (known == std::end(kFields))
             return "-o: no field %(" + StringToUtf8(name) +
-                   ")s; the fields are title, id, size, ext, playlist, playlist_id and playlist_index";
+                   ")s; the fields are title, id, size, ext, playlist, playlist_id, playlist_index, channel and "
+                   "channel_id";
         out.m_levels.back().push_back({known->second, String()});
         i = close + 1;
     }
@@ -95,9 +97,12 @@ String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringV
     };
     const String title = safe(DecodeCharacterReferences(fields.title), fields.id);
     const String playlist = safe(String(fields.playlist), fields.playlistId);
+    const String channel = safe(String(fields.channel), fields.channelId);
 
-    // A level's text with each title as `titleText`, each playlist title as `playlistText`.
-    const auto fill = [&fields](const std::vector<Piece>& pieces, StringView titleText, StringView playlistText) {
+    // A level's text with each title as `titleText`, each playlist title as
+    // `playlistText`, each channel's name as `channelText`.
+    const auto fill = [&fields](const std::vector<Piece>& pieces, StringView titleText, StringView playlistText,
+                                StringView channelText) {
         String text;
         for (const Piece& piece : pieces) {
             switch (piece.field) {
@@ -109,6 +114,8 @@ String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringV
             case Field::Playlist: text += playlistText; break;
             case Field::PlaylistId: text += fields.playlistId; break;
             case Field::PlaylistIndex: text += fields.playlistIndex; break;
+            case Field::Channel: text += channelText; break;
+            case Field::ChannelId: text += fields.channelId; break;
             }
         }
         return text;
@@ -118,15 +125,16 @@ String OutputTemplate::Path(const TemplateFields& fields, bool restrict, StringV
     for (std::size_t i = 0; i < m_levels.size(); ++i) {
         const std::vector<Piece>& pieces = m_levels[i];
         const auto titles = static_cast<std::size_t>(std::count_if(pieces.begin(), pieces.end(), [](const Piece& p) {
-            return p.field == Field::Title || p.field == Field::Playlist;
+            return p.field == Field::Title || p.field == Field::Playlist || p.field == Field::Channel;
         }));
-        String level = fill(pieces, u"", u"");
+        String level = fill(pieces, u"", u"", u"");
         if (titles > 0) {
             // The room the level's own text leaves, shared by its titles.
             NameLimit limit = limitOf(path);
             const std::size_t taken = NameLength(level, limit.unit);
             limit.size = taken < limit.size ? (limit.size - taken) / titles : 0;
-            level = fill(pieces, CutToNameLimit(title, u"", limit), CutToNameLimit(playlist, u"", limit));
+            level = fill(pieces, CutToNameLimit(title, u"", limit), CutToNameLimit(playlist, u"", limit),
+                         CutToNameLimit(channel, u"", limit));
         }
         const bool filled =
             std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.field != Field::Text; });

@@ -28,13 +28,18 @@ struct TemplateFields {
     StringView playlist{};
     StringView playlistId{};
     StringView playlistIndex{};
+    /// The channel's name as its page or its listing shows it (no
+    /// references), and its id ("UC..."): of a channel's own picture, and of
+    /// a video a channel's listing named; empty otherwise.
+    StringView channel{};
+    StringView channelId{};
 };
 
 class OutputTemplate {
 public:
     /// Reads a template given in UTF-8: text with the fields %(title)s,
-    /// %(id)s, %(size)s, %(ext)s, %(playlist)s, %(playlist_id)s and
-    /// %(playlist_index)s, and %% for "%". "\" and "/" both
+    /// %(id)s, %(size)s, %(ext)s, %(playlist)s, %(playlist_id)s,
+    /// %(playlist_index)s, %(channel)s and %(channel_id)s, and %% for "%". "\" and "/" both
     /// separate folders. Returns the error for another field, a "%" of
     /// neither form, and a template that ends in a separator (it names no
     /// file).
@@ -57,9 +62,10 @@ public:
     /// names (SafeTitle); with `restrict`, each character outside ASCII
     /// letters, digits, "-", "_" and "." then becomes "_", runs of "_" become
     /// one, and a title left empty or all "_" becomes the id (when there is
-    /// one). The playlist's title is made safe as the title is, but not
-    /// decoded, and a restricted one left all "_" becomes the playlist's id.
-    /// The titles and playlist titles of a level are cut (CutToNameLimit) so that the level
+    /// one). The playlist's title and the channel's name are made safe as the
+    /// title is, but not decoded, and a restricted one left all "_" becomes
+    /// the playlist's or the channel's id. The titles, playlist titles and
+    /// channel names of a level are cut (CutToNameLimit) so that the level
     /// fits the name limit of the folder that holds it, `limitOf(folder)`; a
     /// title that has no room left is left out. A level that the fields leave
     /// empty or made only of dots and spaces, which the system would take for
@@ -68,7 +74,7 @@ public:
                 const std::function<NameLimit(const String& folder)>& limitOf) const;
 
 private:
-    enum class Field { Text, Title, Id, Size, Ext, Playlist, PlaylistId, PlaylistIndex };
+    enum class Field { Text, Title, Id, Size, Ext, Playlist, PlaylistId, PlaylistIndex, Channel, ChannelId };
     struct Piece {
         Field field = Field::Text;
         String text;

@@ -7,6 +7,7 @@
 #include "OutputTemplate.h"
 #include "PlaylistItems.h"
 
+#include "retrieval/ChannelPicture.h"
 #include "retrieval/RetriedNetwork.h"
 #include "retrieval/ServiceHosts.h"
 #include "retrieval/ThumbnailSize.h"
@@ -30,7 +31,12 @@ struct SizePicture {
 struct BestPicture {
     PictureFormat format = PictureFormat::Jpeg;
 };
-using Picture = std::variant<OgPicture, SizePicture, BestPicture>;
+/// --size avatar, --size banner: a channel's own picture, as it was
+/// uploaded (ChannelPicture.h), of each link, which names a channel.
+struct ChannelPictureSize {
+    ChannelPictureKind kind = ChannelPictureKind::Avatar;
+};
+using Picture = std::variant<OgPicture, SizePicture, BestPicture, ChannelPictureSize>;
 
 /// The window's numbered names, image<N>.jpg.
 struct NumberedNames {};
@@ -52,7 +58,8 @@ struct SaveMode {
     bool showLink = false;   // --show-link: print the thumbnail link
 };
 /// --list-thumbnails: tell each size of each video, in the format given,
-/// instead of saving anything.
+/// instead of saving anything; for a channel's link, the sizes of its avatar
+/// and its banner.
 struct ListMode {
     PictureFormat format = PictureFormat::Jpeg;
 };

@@ -1,5 +1,6 @@
 #include "Batch.h"
 
+#include "ChannelRun.h"
 #include "DownloadArchive.h"
 #include "LinkJson.h"
 #include "LinkPlan.h"
@@ -90,6 +91,34 @@ struct Run {
     bool tellPlaces;
 };
 
+// The report of a channel's link run for its own pictures: one saved, or
+// their sizes listed. A channel's pictures are never in the archive.
+LinkReport RunChannel(const RunItem& item, std::size_t index, const Run& run, Job& job)
+{
+    const RunSettings& settings = run.settings;
+    const std::string& pageHost = settings.network.pageHost;
+    LinkServices services(run.platform, run.ledger, job, index, item.link, settings.network, run.printer);
+    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+    if (!save) return ListChannelPictures(item.link, *item.channel, settings.shape.json, pageHost, services);
+    const ChannelPictureKind kind = std::get<ChannelPictureSize>(save->picture).kind;
+    // What the run is until the page is read: the link, and the picture it is for.
+    LinkPlan plan;
+    plan.link = item.link;
+    plan.page.reset();
+    plan.channel.emplace();
+    plan.channel->kind = kind;
+    return SaveLink(plan, *save, settings.shape, services, nullptr, run.oneJob ? run.out : nullptr, run.err, false,
+                    [&] { return ReadChannelPlan(item.link, *item.channel, kind, pageHost, services); });
+}
+
+// Whether a channel's link runs for the channel's own pictures: to save one
+// (--size avatar, banner) or to list them (--list-thumbnails).
+bool RunsForChannelPictures(const RunSettings& settings)
+{
+    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+    return !save || std::holds_alternative<ChannelPictureSize>(save->picture);
+}
+
 // The report of `item`, the run's item `index`, run by `job`; `end` is set
 // to what became of it.
 LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& job, ItemEnd& end)
@@ -101,6 +130,7 @@ LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& j
         end = ItemEnd::Told;
         return {};
     }
+    if (item.kind == RunItem::Kind::Channel) return RunChannel(item, index, run, job);
     const bool listed = item.kind == RunItem::Kind::Video;
     LinkPlan plan = PlanLink(link, settings, run.platform.ThumbnailHost(),
                              listed ? item.listing->pictureKind : VideoKind::Video);
@@ -153,6 +183,19 @@ void MakeItems(const std::vector<std::string>& links, const RunSettings& setting
     for (std::size_t source = 0; source < links.size(); ++source) {
         const std::string& link = links[source];
         const std::optional<ListingLink> listing = settings.network.exactLink ? std::nullopt : ListingOfLink(link);
+        const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+        const ChannelPictureSize* channelPicture = save ? std::get_if<ChannelPictureSize>(&save->picture) : nullptr;
+        if (channelPicture || (listing && listing->playlistId.empty() && RunsForChannelPictures(settings))) {
+            RunItem item;
+            item.kind = RunItem::Kind::Channel;
+            item.link = link;
+            item.source = source;
+            if (channelPicture) item.failure = ChannelLinkRefusal(link, channelPicture->kind);
+            if (item.failure) item.kind = RunItem::Kind::Link;
+            item.channel = listing;
+            push(std::move(item));
+            continue;
+        }
         if (!listing) {
             // A channel's or a playlist's link that names no listing fails in
             // its own words, never runs as a page.

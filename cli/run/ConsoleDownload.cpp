@@ -81,6 +81,12 @@ void ReadSavedPicture(const Bytes& bytes, const String& file, bool ownName)
     JpegPicture::FromBytes(bytes);
 }
 
+// A channel's picture as uploaded may be refused where its sizes are not.
+bool IsClientError(const EHTTPError& e)
+{
+    return e.Status() >= 400 && e.Status() < 500;
+}
+
 std::string FailureText(std::exception_ptr failure, const DownloadOutcome& soFar, bool pictureNotFromPage)
 {
     // Without the marker the cut text is no link, and its failure no reason.
@@ -100,15 +106,19 @@ std::string FailureText(std::exception_ptr failure, const DownloadOutcome& soFar
 
 }  // namespace
 
-ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& services,
+ConsoleRun RunLink(const LinkPlan& given, const SaveMode& save, Services& services,
                    const std::function<String(const PictureToName&)>& fileName, ConsoleStyle style, std::FILE* out,
-                   std::FILE* err)
+                   std::FILE* err, const ReadFirst& readFirst)
 {
     ConsoleRun run;
     DownloadOutcome& outcome = run.outcome;
     ConsoleStages stages(out, err, style, outcome);
     stages.Caption("Currently: Attempting to acess link");
+    bool pictureNotFromPage = !given.pictures.empty();
     try {
+        if (readFirst) run.readPlan = readFirst();
+        const LinkPlan& plan = run.readPlan ? *run.readPlan : given;
+        pictureNotFromPage = !plan.pictures.empty();
         PageFacts page;
         if (plan.readPage) {
             page = FetchPage(services, plan.page ? Utf8ToString(*plan.page) : String(), stages);
@@ -133,26 +143,32 @@ ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& service
             stages.Caption("obtaining file name");
             std::optional<ClaimedName> name;
             const bool titleName = std::holds_alternative<TitleNames>(save.naming);
-            if (!fileName)
+            const auto claimWindowName = [&](StringView extension) {
                 name.emplace(ClaimWindowName(
-                    services, {page.title.Written(), titleName, save.downloads, downloadsFolder, plan.extension}));
+                    services, {page.title.Written(), titleName, save.downloads, downloadsFolder, extension}));
+            };
+            // A name of the picture's own kind waits for the picture.
+            if (!fileName && !plan.extension.empty()) claimWindowName(plan.extension);
             stages.Caption("Attempting Download");
-            PictureAnswer answer = picture.Fetch(pictures);
+            PictureAnswer answer = picture.Fetch(pictures, plan.channel ? PictureMoveOn(IsClientError) : nullptr);
+            for (const String& why : answer.passedOver) run.passedOver.push_back(StringToUtf8(why));
             if (save.showLink && !showLinkNow) stages.ThumbnailLink(answer.link);
             if (fileName)
-                name.emplace(
-                    ClaimName(services, [&] { return fileName({page.title.Written(), answer.link, answer.bytes, folder}); }));
+                name.emplace(ClaimName(
+                    services, [&] { return fileName({plan, page.title.Written(), answer.link, answer.bytes, folder}); }));
+            else if (!name)
+                claimWindowName(u"." + AsciiToString(PictureExtension(answer.bytes)));
             const SavedPicture written = SavePicture(services, answer.bytes, *name);
             outcome.file = file = written.file;
             outcome.bytes = written.bytes;
             saved = std::move(answer.bytes);
         }
-        ReadSavedPicture(*saved, file, static_cast<bool>(fileName));
+        ReadSavedPicture(*saved, file, fileName || plan.extension.empty());
         stages.Caption("Currently: Finished Download Sucessfully");
         run.succeeded = true;
     } catch (...) {
         stages.Caption("Currently: Stopped due to error");
-        run.failure = FailureText(std::current_exception(), outcome, !plan.pictures.empty());
+        run.failure = FailureText(std::current_exception(), outcome, pictureNotFromPage);
     }
     run.heldLines = stages.Held();
     return run;

@@ -11,12 +11,16 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace quillane {
 
 /// What a name of the user's own for the file is given, once the picture is here.
 struct PictureToName {
+    /// The plan run (its page read first, when it had one to read).
+    const LinkPlan& plan;
     /// The page's og:title, its references kept; empty without the page.
     StringView title;
     /// The link the picture is saved from.
@@ -46,7 +50,17 @@ struct ConsoleRun {
     DownloadOutcome outcome;
     /// The lines kept for the end, when they were not printed as they came.
     std::string heldLines;
+    /// The plan the first read gave (RunLink's readFirst), once it has.
+    std::optional<LinkPlan> readPlan;
+    /// Why each picture before the one answered was passed over: its
+    /// answer's status line.
+    std::vector<std::string> passedOver;
 };
+
+/// What a run reads before anything else, the first caption told: the plan
+/// to run instead of the one given (a channel's picture, once its page is
+/// read). Its failure is the run's.
+using ReadFirst = std::function<LinkPlan()>;
 
 /// Runs the steps for `plan` with the options of `save` (its naming,
 /// downloads, showLink): "Currently: Attempting to acess link"; the page when
@@ -60,9 +74,12 @@ struct ConsoleRun {
 /// "Currently: Finished Download Sucessfully", or on any failure after the
 /// first line "Currently: Stopped due to error". The lines go to `out` as they
 /// come, or with `out` null are kept in ConsoleRun::heldLines; the bar goes
-/// to `err`.
+/// to `err`. With `readFirst`, its plan runs in place of `plan`, read after
+/// the first line. A plan without an extension claims the window's name
+/// once the picture is here, with the picture's own; a channel's picture
+/// moves on from any 4xx of its picture as uploaded to its largest.
 ConsoleRun RunLink(const LinkPlan& plan, const SaveMode& save, Services& services,
                    const std::function<String(const PictureToName&)>& fileName, ConsoleStyle style, std::FILE* out,
-                   std::FILE* err);
+                   std::FILE* err, const ReadFirst& readFirst = nullptr);
 
 }  // namespace quillane

@@ -17,10 +17,22 @@ std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
                      const std::string& error, int retries, bool skipped, bool unavailable)
 {
     JsonObject json;
-    json.Add("link", plan.link).Add("id", plan.id).Add("page", plan.page);
+    const ChannelPlace* channel = plan.channel ? &*plan.channel : nullptr;
+    json.Add("link", plan.link);
+    // A channel whose page was not read has neither name nor id.
+    const auto known = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
+    json.Add("id", channel ? known(channel->id) : plan.id);
+    json.Add("page", plan.page);
+    if (channel) {
+        json.Add("kind", ChannelPictureName(channel->kind)).Add("channel", known(channel->title));
+        json.Add("channel_id", known(channel->id));
+    }
     json.Add("playlist", plan.listing ? std::optional<std::string>(plan.listing->title) : std::nullopt);
     json.Add("playlist_index", plan.listing ? std::optional<std::size_t>(plan.listing->index) : std::nullopt);
     json.Add("size", o.thumbnailLink ? std::optional<std::string>(SizeName(plan, o.thumbnailLink)) : std::nullopt);
+    if (channel)
+        json.Add("as_uploaded", o.file && o.thumbnailLink ? std::optional<bool>(o.thumbnailLink == channel->asUploaded)
+                                                          : std::nullopt);
     json.Add("ok", ok).Add("file", o.file ? std::optional<std::string>(file) : std::nullopt);
     json.Raw("title", PageTextJson(o.title ? std::optional<String>(o.title->Written()) : std::nullopt));
     json.Raw("thumbnail_link", PageTextJson(o.thumbnailLink));

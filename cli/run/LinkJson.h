@@ -15,6 +15,10 @@ namespace quillane {
 /// (SizeName) once a picture was tried; `file` (the full host path) and the
 /// bytes once the picture was saved; `error` unless ok. `skipped`: the
 /// archive holds the video; `unavailable`: its listing says it is gone.
+/// A channel's own picture: `id` the channel's, "kind" ("avatar",
+/// "banner"), "channel" and "channel_id" after "page", and after "size"
+/// "as_uploaded", whether the picture saved is the one as uploaded (null
+/// until one is).
 std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, const std::string& file,
                      const std::string& error, int retries, bool skipped = false, bool unavailable = false);
 

@@ -23,6 +23,8 @@ SizesToTry SizesOf(const RunMode& mode, VideoKind kind)
         SizesToTry operator()(const SizePicture& one) const { return {{one.size}, one.format}; }
         // PlanLink takes best's pictures from PicturesToTry.
         SizesToTry operator()(const BestPicture& best) const { return {BestSizes(kind), best.format}; }
+        // A channel's picture is planned once its page is read (PlanChannelPicture).
+        SizesToTry operator()(const ChannelPictureSize&) const { return {}; }
     };
     return std::visit(Visit{kind}, mode);
 }
@@ -74,6 +76,20 @@ LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const St
     return plan;
 }
 
+LinkPlan PlanChannelPicture(const std::string& link, ChannelPlace channel)
+{
+    LinkPlan plan;
+    plan.link = link;
+    plan.page.reset();
+    plan.readPage = false;
+    if (channel.asUploaded) plan.pictures.push_back(*channel.asUploaded);
+    plan.pictures.push_back(channel.largest);
+    plan.extension.clear();
+    plan.knownTitle = PageTitle::OfPlainText(channel.title);
+    plan.channel = std::move(channel);
+    return plan;
+}
+
 namespace {
 
 const ThumbnailSize* SizeOf(const LinkPlan& plan, const std::optional<String>& pictureLink)
@@ -87,12 +103,14 @@ const ThumbnailSize* SizeOf(const LinkPlan& plan, const std::optional<String>& p
 
 std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink)
 {
+    if (plan.channel) return ChannelPictureName(plan.channel->kind);
     const ThumbnailSize* size = SizeOf(plan, pictureLink);
     return size ? size->name : "og";
 }
 
 String SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink)
 {
+    if (plan.channel) return AsciiToString(ChannelPictureName(plan.channel->kind));
     const ThumbnailSize* size = SizeOf(plan, pictureLink);
     return size ? FileNameText(*size) : u"og";
 }

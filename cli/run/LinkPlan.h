@@ -3,6 +3,7 @@
 
 #include "cli/options/RunSettings.h"
 
+#include "retrieval/ChannelPicture.h"
 #include "retrieval/ThumbnailSize.h"
 #include "platform/Text.h"
 #include "retrieval/PageTitle.h"
@@ -21,6 +22,8 @@ struct ListingPlace {
     std::string title;
     /// The playlist's id, or the channel's ("UC...").
     std::string id;
+    /// The listing is a channel's.
+    bool channel = false;
     /// 1-based, as the service numbers the listing's entries; of `count`,
     /// the listing's size as it shows it, or as read whole, every entry
     /// counted; nothing when the listing shows none and was not read whole.
@@ -33,6 +36,23 @@ struct ListingPlace {
     /// The kind again, as the picture host's sizes follow it (best: a
     /// Short's upright picture first, a live video's _live names).
     VideoKind pictureKind = VideoKind::Video;
+};
+
+/// A channel's own picture (--size avatar or banner), once its page is read.
+struct ChannelPlace {
+    ChannelPictureKind kind = ChannelPictureKind::Avatar;
+    /// The channel's name as its page shows it (UTF-8), and its id ("UC...",
+    /// empty when the page names none).
+    std::string title;
+    std::string id;
+    /// The picture as uploaded, asked for first; nothing when the largest's
+    /// link names its size in no form known here (AsUploadedLink).
+    std::optional<String> asUploaded;
+    /// The largest the page names, asked for when the picture as uploaded
+    /// is refused with a 4xx, and its size as the page gives it (0: none).
+    String largest;
+    int width = 0;
+    int height = 0;
 };
 
 struct LinkPlan {
@@ -49,7 +69,9 @@ struct LinkPlan {
     /// PictureFetch): the link of each of `sizes`.
     std::vector<String> pictures;
     std::vector<ThumbnailSize> sizes;
-    /// The extension of the file's name, numbered or titled.
+    /// The extension of the file's name, numbered or titled; empty: the
+    /// picture's own kind, from its bytes (PictureExtension), the name then
+    /// claimed once the picture is here.
     String extension = u".jpg";
     /// The video's place when a listing named it; nothing for a link of its own.
     std::optional<ListingPlace> listing;
@@ -58,6 +80,9 @@ struct LinkPlan {
     std::optional<PageTitle> knownTitle;
     /// Why the link cannot run at all: "no video id in the link".
     std::optional<std::string> failure;
+    /// A channel's own picture: `pictures` are its as uploaded and its
+    /// largest, the second asked for on any 4xx of the first.
+    std::optional<ChannelPlace> channel;
 };
 
 /// The plan of `link`: with a size, the pictures of that size (for "best"
@@ -72,11 +97,17 @@ struct LinkPlan {
 LinkPlan PlanLink(const std::string& link, const RunSettings& settings, const String& thumbnailHost,
                   VideoKind listed = VideoKind::Video);
 
+/// The plan of a channel's own picture, from what its page names: `link`'s
+/// pictures to try, its title the channel's name, its extension the
+/// picture's own. Nothing is read.
+LinkPlan PlanChannelPicture(const std::string& link, ChannelPlace channel);
+
 /// The --size name of the picture a run saved or tried last, "og" for the
-/// page's og:image.
+/// page's og:image; a channel's picture's kind ("avatar", "banner").
 std::string SizeName(const LinkPlan& plan, const std::optional<String>& pictureLink);
 /// The host's file name of that size without its extension
-/// ("maxresdefault"), "og" for the page's og:image.
+/// ("maxresdefault"), "og" for the page's og:image; a channel's picture's
+/// kind.
 String SizeFileName(const LinkPlan& plan, const std::optional<String>& pictureLink);
 
 }  // namespace quillane

@@ -1,5 +1,6 @@
 #include "LinkSave.h"
 
+#include "ChannelRun.h"
 #include "ConsoleDownload.h"
 #include "LinkJson.h"
 #include "TemplateNaming.h"
@@ -10,19 +11,22 @@
 
 namespace quillane {
 
-LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
-                    DownloadArchive* archive, std::FILE* streamTo, std::FILE* err, bool listed)
+LinkReport SaveLink(const LinkPlan& given, const SaveMode& save, const RunShape& shape, LinkServices& services,
+                    DownloadArchive* archive, std::FILE* streamTo, std::FILE* err, bool listed,
+                    const ReadFirst& readFirst)
 {
     const TemplateNames* output = std::get_if<TemplateNames>(&save.naming);
     const ConsoleRun run =
-        RunLink(plan, save, services, output ? TemplateNaming(plan, *output, services) : nullptr,
+        RunLink(given, save, services, output ? TemplateNaming(*output, services) : nullptr,
                 {.stageLines = !shape.json && !listed,
                  .linkLines = !shape.json,
-                 .progressBar = streamTo && shape.progressBar}, streamTo, err);
+                 .progressBar = streamTo && shape.progressBar}, streamTo, err, readFirst);
+    const LinkPlan& plan = run.readPlan ? *run.readPlan : given;
 
     const DownloadOutcome& outcome = run.outcome;
     std::string recordFailure;
-    if (run.succeeded && archive && plan.id) {
+    // A channel's pictures change: they are saved again each time.
+    if (run.succeeded && archive && plan.id && !plan.channel) {
         try {
             archive->Record(*plan.id);
         } catch (const std::exception& e) {
@@ -40,7 +44,11 @@ LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& 
     if (!run.succeeded) return Failure(plan.link, run.failure, out);
     // Saved, but a later run would save it again.
     if (!recordFailure.empty()) return Failure(plan.link, recordFailure, out);
-    return {out, std::string()};
+    std::string told;
+    if (plan.channel)
+        if (const std::optional<std::string> words = ChannelPictureNotice(*plan.channel, outcome, run.passedOver))
+            told = "quillane-get: " + MessageText(plan.link) + ": " + MessageText(*words) + "\n";
+    return {out, told};
 }
 
 }  // namespace quillane

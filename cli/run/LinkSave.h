@@ -1,6 +1,7 @@
 #pragma once
 // One link of a quillane-get run saved, and recorded in the archive.
 
+#include "ConsoleDownload.h"
 #include "DownloadArchive.h"
 #include "LinkPlan.h"
 #include "LinkServices.h"
@@ -18,8 +19,11 @@ namespace quillane {
 /// with `streamTo`, where they went as the run went), then the saved file's full path, or with
 /// json the link's object (LinkJson); a failed run, or a save the archive
 /// could not record, fails the link. A video of a listing (`listed`) is told
-/// by its result alone: no status lines.
+/// by its result alone: no status lines. With `readFirst` its plan runs
+/// (RunLink); a channel's picture is never recorded, and one saved other than
+/// as uploaded is told on the error output, with why (ChannelRun.h).
 LinkReport SaveLink(const LinkPlan& plan, const SaveMode& save, const RunShape& shape, LinkServices& services,
-                    DownloadArchive* archive, std::FILE* streamTo, std::FILE* err, bool listed = false);
+                    DownloadArchive* archive, std::FILE* streamTo, std::FILE* err, bool listed = false,
+                    const ReadFirst& readFirst = nullptr);
 
 }  // namespace quillane

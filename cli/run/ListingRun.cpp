@@ -35,9 +35,9 @@ void ListingFeed::Push(const ListedEntry& entry, std::optional<std::size_t> coun
     item.kind = RunItem::Kind::Video;
     item.link = WatchPageLink(kPageHost, video.id);
     item.source = m_source;
-    item.listing = ListingPlace{m_heading.title,  m_heading.id,       entry.place,
-                                count,            video.title,        KindName(video.kind),
-                                video.unavailable, PictureKind(video.kind)};
+    item.listing = ListingPlace{m_heading.title, m_heading.id,         m_heading.channel,
+                                entry.place,     count,                video.title,
+                                KindName(video.kind), video.unavailable, PictureKind(video.kind)};
     m_push(std::move(item));
 }
 

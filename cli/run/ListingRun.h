@@ -29,6 +29,9 @@ struct RunItem {
         ListingEnd,
         /// Words about a listing that are no failure, on the error output.
         Notice,
+        /// A channel's link run for the channel's own pictures, its
+        /// videos not listed (ChannelRun.h).
+        Channel,
     };
     Kind kind = Kind::Link;
     std::string link;
@@ -39,6 +42,8 @@ struct RunItem {
     std::optional<ListingPlace> listing;
     std::vector<std::string> failures;
     std::string notice;
+    /// A Channel's channel.
+    std::optional<ListingLink> channel;
 };
 
 /// Told of a listing's reading, for a terminal's progress line.

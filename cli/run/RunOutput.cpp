@@ -64,6 +64,7 @@ void RunOutput::Tell(Pending& pending)
     LinkReport& report = pending.report;
     switch (item.kind) {
     case RunItem::Kind::Link:
+    case RunItem::Kind::Channel:
         break;
     case RunItem::Kind::Video: {
         Tally& tally = m_tallies[item.source];

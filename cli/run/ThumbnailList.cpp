@@ -51,6 +51,7 @@ std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnsw
         std::snprintf(line, sizeof line, "  %-*s %-4s %9s %10s  ", nameWidth, a.size.name, status.c_str(),
                       bytes.c_str(), pixels.c_str());
         text += line + MessageText(a.link);
+        if (a.asUploaded) text += "  (as uploaded)";
         if (a.failed) text += "  failed: " + MessageText(a.error);
         text += "\n";
     }
@@ -67,11 +68,17 @@ std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswe
         thumbnail.Add("status", a.status ? std::optional<int>(a.status) : std::nullopt).Add("bytes", a.bytes);
         thumbnail.Add("width", a.pixels ? std::optional<int>(a.pixels->width) : std::nullopt);
         thumbnail.Add("height", a.pixels ? std::optional<int>(a.pixels->height) : std::nullopt);
+        if (plan.channel) thumbnail.Add("as_uploaded", a.asUploaded);
         thumbnail.Add("error", a.error.empty() ? std::nullopt : std::optional<std::string>(a.error));
         thumbnails.push_back(thumbnail.Text());
     }
     JsonObject json;
-    json.Add("link", plan.link).Add("id", plan.id).Add("ok", ok).Raw("thumbnails", JsonArray(thumbnails));
+    json.Add("link", plan.link);
+    if (plan.channel)
+        json.Add("id", plan.channel->id).Add("channel", plan.channel->title);
+    else
+        json.Add("id", plan.id);
+    json.Add("ok", ok).Raw("thumbnails", JsonArray(thumbnails));
     json.Add("retries", retries).Add("error", ok ? std::nullopt : std::optional<std::string>(error));
     return json.Text();
 }

@@ -26,6 +26,8 @@ struct ThumbnailAnswer {
     /// Of a 2xx answer: its body's length and the pixel size its header declares.
     std::optional<std::size_t> bytes;
     std::optional<PixelSize> pixels;
+    /// A channel's picture as uploaded (ChannelRun.h).
+    bool asUploaded = false;
 };
 
 /// Asks for each picture of the plan in turn, with a client of `services`
@@ -35,12 +37,15 @@ std::vector<ThumbnailAnswer> AskThumbnails(const LinkPlan& plan, NetworkServices
 /// The answers as text: a line with the link, then per size its name (in a
 /// column as wide as the longest, at least 8), status,
 /// bytes, pixels ("-" for what is unknown) and link, and for a size that
-/// failed "failed: " and its error; the link and the error escaped and cut
-/// as messages are (TerminalText.h).
+/// failed "failed: " and its error, for a channel's picture as uploaded
+/// "(as uploaded)"; the link and the error escaped and cut as messages are
+/// (TerminalText.h).
 std::string ThumbnailLines(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers);
 
 /// {"link":...,"id":...,"ok":...,"thumbnails":[{"size":...,"link":...,"status":...,"bytes":...,
-/// "width":...,"height":...,"error":...},...],"retries":...,"error":...}
+/// "width":...,"height":...,"error":...},...],"retries":...,"error":...}; for a
+/// channel's pictures `id` is the channel's, "channel" (its name) follows it,
+/// and each thumbnail has "as_uploaded" before "error".
 std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswer>& answers, bool ok,
                           const std::string& error, int retries);
 

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "SizeBest", .args = {"--size", "best", "a"}, .sources = {L("a")}, .size = "best"},
         ArgsCase{.name = "SizeJoined", .args = {"--size=default", "a"}, .sources = {L("a")}, .size = "default"},
         ArgsCase{.name = "SizeUnknown", .args = {"--size", "hd", "a"},
-                 .error = "--size takes maxres, hq720, sd, hq, mq, default, oar or best, not hd"},
+                 .error = "--size takes maxres, hq720, sd, hq, mq, default, oar, best, avatar or banner, not hd"},
         ArgsCase{.name = "WebpWithSize", .args = {"--format", "webp", "--size", "sd", "a"}, .sources = {L("a")},
                  .size = "sd", .webp = true},
         ArgsCase{.name = "WebpWithoutSize", .args = {"--format=webp", "a"}, .error = "--format webp needs --size"},
@@ -204,13 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{.name = "OutputLong", .args = {"--output=100%%.%(ext)s", "a"}, .sources = {L("a")},
                  .output = "100%%.%(ext)s"},
         ArgsCase{.name = "OutputUnknownField", .args = {"-o", "%(uploader)s.jpg", "a"},
-                 .error = "-o: no field %(uploader)s; the fields are title, id, size, ext, playlist, playlist_id and playlist_index"},
+                 .error = "-o: no field %(uploader)s; the fields are title, id, size, ext, playlist, playlist_id, "
+                          "playlist_index, channel and channel_id"},
         ArgsCase{.name = "OutputLonePercent", .args = {"-o", "50%.jpg", "a"},
                  .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s, %(ext)s, %(playlist)s, "
-                          "%(playlist_id)s or %(playlist_index)s"},
+                          "%(playlist_id)s, %(playlist_index)s, %(channel)s or %(channel_id)s"},
         ArgsCase{.name = "OutputFieldWithoutS", .args = {"-o", "%(id)d.jpg", "a"},
                  .error = "-o: write % as %%, or a field as %(title)s, %(id)s, %(size)s, %(ext)s, %(playlist)s, "
-                          "%(playlist_id)s or %(playlist_index)s"},
+                          "%(playlist_id)s, %(playlist_index)s, %(channel)s or %(channel_id)s"},
         ArgsCase{.name = "OutputNamesAFolder", .args = {"-o", "shots/%(id)s/", "a"},
                  .error = "-o: the template ends in a folder; end it with a file name, such as %(id)s.%(ext)s"},
         ArgsCase{.name = "OutputMissing", .args = {"-o"}, .error = "--output needs a template"},
@@ -392,8 +393,8 @@ TEST(BashCompletion, HasEveryMarkFilled)
     EXPECT_FALSE(std::regex_search(script, std::regex("@[A-Z_]+@"))) << script;
 }
 
-// --size tells each size of the sizes' table, with best after them, in its
-// help, its error and its completion.
+// --size tells each size of the sizes' table, with best and a channel's own
+// pictures after them, in its help, its error and its completion.
 TEST(OptionRows, SizeNamesEachSizeOfTheTable)
 {
     const auto rows = OptionRows();
@@ -405,7 +406,7 @@ TEST(OptionRows, SizeNamesEachSizeOfTheTable)
         names.push_back(table.name);
         EXPECT_NE(size->help.find(std::string(table.name) + " ("), std::string::npos) << table.name;
     }
-    names.push_back("best");
+    names.insert(names.end(), {"best", "avatar", "banner"});
     EXPECT_EQ(size->words, names);
 
     CommandLine parsed;
