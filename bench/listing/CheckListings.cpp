@@ -4,6 +4,7 @@
 //                              continuations.json, videos.json)
 // Prints one line per listing and each difference; exit status 1 when any.
 
+#include "retrieval/ChannelPicture.h"
 #include "retrieval/ListingReader.h"
 #include "platform/Errors.h"
 
@@ -127,6 +128,16 @@ int Check(const std::filesystem::path& folder)
               << "\", channel \"" << page.channelId << "\", handle \"" << page.handle << "\", client "
               << page.client.name << " " << page.client.version << ", error \"" << alert << "\": "
               << (differences ? "DIFFERS" : "same") << "\n";
+    // A channel's own pictures, as --size avatar and banner would ask for them.
+    for (const auto& [name, named] : {std::pair{"avatar", &page.avatar}, std::pair{"banner", &page.banner}}) {
+        if (page.channelId.empty()) break;
+        const ChannelPictureChoice choice = ChooseChannelPicture(*named);
+        std::cout << "  " << name << ": " << named->size() << " named, " << choice.leftOut << " left out";
+        if (!choice.named.empty())
+            std::cout << ", largest " << choice.named.front().width << "x" << choice.named.front().height
+                      << ", as uploaded " << choice.asUploaded.value_or("(none)");
+        std::cout << "\n";
+    }
     return differences;
 }
 

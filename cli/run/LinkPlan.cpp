@@ -83,7 +83,8 @@ LinkPlan PlanChannelPicture(const std::string& link, ChannelPlace channel)
     plan.page.reset();
     plan.readPage = false;
     if (channel.asUploaded) plan.pictures.push_back(*channel.asUploaded);
-    plan.pictures.push_back(channel.largest);
+    // A page may name the picture as uploaded itself.
+    if (channel.largest != channel.asUploaded) plan.pictures.push_back(channel.largest);
     plan.extension.clear();
     plan.knownTitle = PageTitle::OfPlainText(channel.title);
     plan.channel = std::move(channel);
