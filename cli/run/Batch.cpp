@@ -190,9 +190,10 @@ void MakeItems(const std::vector<std::string>& links, const RunSettings& setting
             item.kind = RunItem::Kind::Channel;
             item.link = link;
             item.source = source;
+            // A channel's picture is read from its page whatever --exact-link says.
+            item.channel = channelPicture ? ListingOfLink(link) : listing;
             if (channelPicture) item.failure = ChannelLinkRefusal(link, channelPicture->kind);
             if (item.failure) item.kind = RunItem::Kind::Link;
-            item.channel = listing;
             push(std::move(item));
             continue;
         }
