@@ -7,6 +7,7 @@
 // fixed client fields.
 
 #include "FuzzSupport.h"
+#include "retrieval/ChannelPicture.h"
 #include "retrieval/ListingReader.h"
 #include "retrieval/VideoId.h"
 #include "platform/Errors.h"
@@ -72,6 +73,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(page.client.version.size() <= 64 && OnlyOf(page.client.version, "._-"));
             FUZZ_CHECK(page.client.name.empty() == page.client.version.empty());
             FUZZ_CHECK(page.visitorData.size() <= 512 && OnlyOf(page.visitorData, "_-=%"));
+            for (const auto* named : {&page.avatar, &page.banner}) {
+                FUZZ_CHECK(named->size() <= quillane::kMaxNamedPictures);
+                // Only the picture hosts' links are asked for, each a link that opens as it is.
+                const quillane::ChannelPictureChoice choice = quillane::ChooseChannelPicture(*named);
+                FUZZ_CHECK(choice.named.size() + choice.leftOut <= named->size());
+                for (const quillane::NamedPicture& picture : choice.named) {
+                    const std::string_view link = picture.link;
+                    FUZZ_CHECK(link.starts_with("https://yt3.googleusercontent.com/") ||
+                               link.starts_with("https://yt3.ggpht.com/"));
+                    FUZZ_CHECK(std::none_of(link.begin(), link.end(), [](char c) {
+                        return static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) >= 0x7F ||
+                               c == '"' || c == '\\' || c == '#';
+                    }));
+                }
+                if (choice.asUploaded) {
+                    FUZZ_CHECK(choice.asUploaded->ends_with("=s0"));
+                    FUZZ_CHECK(choice.asUploaded->find('?') == std::string::npos);
+                    FUZZ_CHECK(choice.named.front().link.starts_with(choice.asUploaded->substr(0, choice.asUploaded->size() - 3)));
+                }
+            }
         } else {
             const quillane::ListingPart part = quillane::ReadContinuationAnswer(std::string(input));
             CheckPart(part);
