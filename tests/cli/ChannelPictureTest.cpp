@@ -222,8 +222,8 @@ TEST_F(ChannelPictures, TheOlderHeadersAvatarIsSavedUnderTheChannelsName)
     old.channelId = kChannelId;
     old.form = ChannelHeaderForm::C4Tabbed;
     old.metadata = false;
-    old.avatar = {{"https://yt3.ggpht.com/ytc/old=s48-c-k-no-rj", 48, 48}, {"//yt3.ggpht.com/ytc/old=s176-c-k-no-rj", 176, 176}};
-    old.banner = {{"https://yt3.ggpht.com/oldbn=w1060-fcrop64=1,00005a57ffffa5a8-k-c0xffffffff-no-nd-rj", 1060, 175}};
+    old.avatar = {{"https://yt3.ggpht.com/ytc/old=s48-c-k-no-rj", 48, 48},
+                  {"//yt3.ggpht.com/ytc/old=s176-c-k-no-rj", 176, 176}};
     ServeChannel("/channel/" + kChannelId + "/streams", old);
     const std::string upload = test::MakeJpeg(50, 50);
     pictureHost.ServeBytes("/ytc/old=s0", upload);
@@ -276,7 +276,8 @@ TEST_F(ChannelPictures, TheTemplateNamesTheChannelAndItsPicture)
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string name = "Harbour & Lights\\avatar " + kChannelId + " [" + kChannelId + "].png";
     EXPECT_EQ(test::Lines(r.out), SavedLines(name));
-    EXPECT_EQ(test::ReadWholeFile(Printed(name)), avatarUpload);
+    EXPECT_EQ(test::ReadWholeFile(InCurrentFolder("Harbour & Lights/avatar " + kChannelId + " [" + kChannelId + "].png")),
+              avatarUpload);
 
     r = RunGet({"--size", "banner", "-o", "%(size)s.%(ext)s", kLink});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -309,13 +310,11 @@ std::string JsonPath(const std::string& path)
 
 TEST_F(ChannelPictures, JsonTellsTheChannelAndWhetherThePictureIsAsUploaded)
 {
-    const std::string page = "https://" + Host() + "/@harbour/videos";
-    const std::string channel = ",\"kind\":\"%s\",\"channel\":\"Harbour & Lights\",\"channel_id\":\"" + kChannelId +
-                                "\",\"playlist\":null,\"playlist_index\":null,";
-    const auto head = [&](const std::string& kind) {
-        std::string text = channel;
-        text.replace(text.find("%s"), 2, kind);
-        return "{\"link\":\"" + kLink + "\",\"id\":\"" + kChannelId + "\",\"page\":\"" + page + "\"" + text;
+    // The fields before "size", the same for each kind but its name.
+    const auto head = [this](const std::string& kind) {
+        return "{\"link\":\"" + kLink + "\",\"id\":\"" + kChannelId + "\",\"page\":\"https://" + Host() +
+               "/@harbour/videos\",\"kind\":\"" + kind + "\",\"channel\":\"Harbour & Lights\",\"channel_id\":\"" +
+               kChannelId + "\",\"playlist\":null,\"playlist_index\":null,";
     };
     RunResult r = RunGet({"--json", "--size", "avatar", kLink});
     EXPECT_EQ(r.status, 0) << r.err;
