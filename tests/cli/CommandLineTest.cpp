@@ -38,6 +38,7 @@ struct ArgsCase {
     std::string size = {};
     bool webp = false;
     std::string thumbnailHost = "i.ytimg.com";
+    std::string pictureHost = {};
     bool listThumbnails = false;
     int retries = 3;
     std::chrono::milliseconds sleepRequests{0};
@@ -107,6 +108,7 @@ TEST_P(CommandLineTable, Parses)
     EXPECT_EQ(run.size, c.size);
     EXPECT_EQ(run.webp, c.webp);
     EXPECT_EQ(StringToUtf8(parsed.thumbnailHost), c.thumbnailHost);
+    EXPECT_EQ(parsed.pictureHost, c.pictureHost);
     EXPECT_EQ(run.listThumbnails, c.listThumbnails);
     EXPECT_EQ(parsed.run.network.retries, c.retries);
     EXPECT_EQ(parsed.run.network.sleepRequests, c.sleepRequests);
@@ -163,6 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                  .webp = true, .listThumbnails = true},
         ArgsCase{.name = "ThumbnailHost", .args = {"--thumbnail-host", "127.0.0.1:9", "a"}, .sources = {L("a")},
                  .thumbnailHost = "127.0.0.1:9"},
+        ArgsCase{.name = "PictureHost", .args = {"--picture-host=127.0.0.1:8443", "a"}, .sources = {L("a")},
+                 .pictureHost = "127.0.0.1:8443"},
+        ArgsCase{.name = "PictureHostWithAScheme", .args = {"--picture-host", "https://127.0.0.1", "a"},
+                 .error = "--picture-host takes HOST or HOST:PORT, not https://127.0.0.1"},
+        ArgsCase{.name = "PictureHostWithoutAPort", .args = {"--picture-host=127.0.0.1:", "a"},
+                 .error = "--picture-host takes HOST or HOST:PORT, not 127.0.0.1:"},
+        ArgsCase{.name = "PictureHostMissing", .args = {"a", "--picture-host"}, .error = "--picture-host needs a host"},
         ArgsCase{.name = "NoRetries", .args = {"--retries", "0", "a"}, .sources = {L("a")}, .retries = 0},
         ArgsCase{.name = "RetriesTooMany", .args = {"--retries=101", "a"},
                  .error = "--retries takes a number from 0 to 100, not 101"},
@@ -253,7 +262,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ListingWithRestrict", {"--list-thumbnails", "--restrict-filenames", "a"},
                     "--restrict-filenames needs -o"},
         RefusedCase{"ListingWithTitleNameAndTemplate", {"--list-thumbnails", "--title-name", "-o", "%(id)s.jpg", "a"},
-                    "-o names the file: leave out --title-name (use %(title)s)"}),
+                    "-o names the file: leave out --title-name (use %(title)s)"},
+        RefusedCase{"ChannelPictureWithAFormat", {"--format", "webp", "--size", "avatar", "a"},
+                    "--size avatar is saved as the channel's picture host sends it: leave out --format"},
+        RefusedCase{"ChannelPictureListingVideos", {"--size", "banner", "--list-videos", "a"},
+                    "--size banner saves the channel's picture, no videos: leave out --list-videos"},
+        RefusedCase{"ChannelPictureWithItems", {"--playlist-items", "1:3", "--size", "avatar", "a"},
+                    "--size avatar saves the channel's picture, no videos: leave out --playlist-items"},
+        RefusedCase{"ChannelPictureOfTheLinkAsGiven", {"--size", "banner", "--exact-link", "a"},
+                    "--size banner reads the channel's page: leave out --exact-link"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The format is the picture's where a size is, the listing's with

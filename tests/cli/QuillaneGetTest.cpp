@@ -6,6 +6,7 @@
 #include "support/CapturedStream.h"
 #include "support/ChildProgram.h"
 #include "support/HttpsStandIn.h"
+#include "support/ListingFixtures.h"
 #include "support/ServicePages.h"
 #include "support/TempFolder.h"
 #include "support/TestPictures.h"
@@ -221,6 +222,46 @@ TEST_F(QuillaneGetBatch, ProcessesSharingAnArchiveRecordEachVideoOnce)
     std::multiset<std::string> recorded(archive.begin(), archive.end());
     for (const std::string& id : ids) EXPECT_EQ(recorded.count("youtube " + id), 1u) << id;
     EXPECT_EQ(archive.size(), ids.size());
+}
+
+// --picture-host reaches the channel picture hosts at the stand-in under
+// their own names: it must hold their certificate, which the page host's
+// stand-in (localhost's) does not.
+TEST_F(QuillaneGetBatch, PictureHostReachesTheChannelsPicturesUnderTheirOwnNames)
+{
+    test::HttpsStandIn pictureHost({.certificate = test::HttpsStandIn::Certificate::PictureHost});
+    test::FixtureChannel channel;
+    channel.name = "Harbour Lights";
+    channel.channelId = "UCharbourL1ghts_aBcDeF9w";
+    channel.metadataAvatar = {{"https://yt3.googleusercontent.com/ytc/hl=s900-c-k-c0x00ffffff-no-rj", 900, 900}};
+    server.ServePage("/@harbour/videos", test::ChannelPageWithPictures(channel));
+    const std::string avatar = test::MakePng(40, 40);
+    pictureHost.ServeBytes("/ytc/hl=s0", avatar, "image/png");
+    pictureHost.ServeBytes("/ytc/hl=s900-c-k-c0x00ffffff-no-rj", test::MakeJpeg(30, 30));
+    const std::string link = "https://www.youtube.com/@harbour";
+    const std::string pageHost = "localhost:" + std::to_string(server.Port());
+
+    RunResult r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--picture-host",
+                                                      "127.0.0.1:" + std::to_string(pictureHost.Port()), "--size",
+                                                      "avatar", link}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.out).back(), Printed("image1.png")) << r.out;
+    EXPECT_EQ(test::ReadWholeFile(folder / "image1.png"), avatar);
+    // The picture as uploaded alone, asked for by its host's name.
+    const std::vector<std::vector<std::string>> asked = pictureHost.RequestHeadLines();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].at(0), "GET /ytc/hl=s0 HTTP/1.1");
+    EXPECT_EQ(asked[0].at(1), "Host: yt3.googleusercontent.com");
+
+    const std::size_t pageRequests = server.RequestCount();
+    r = RunQuillaneGet(folder.Path(), Args({"--page-host", pageHost, "--picture-host",
+                                            "127.0.0.1:" + std::to_string(server.Port()), "--size", "avatar", link}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("quillane-get: " + link + ": ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("refused"), std::string::npos) << r.err;  // not moved on to a named size
+    EXPECT_EQ(server.RequestCount(), pageRequests + 1);  // the page alone: no picture asked of it
+    EXPECT_EQ(Entries(), std::set<std::string>{"image1.png"});
 }
 
 // The "link" and "file" of each object of --json lines, the file's path as

@@ -59,6 +59,8 @@ TEST_P(RunQuillaneGetTable, EndsWithItsStatusAndWords)
     EXPECT_EQ(out.Text().substr(0, wantOut.size()), wantOut) << out.Text();
     EXPECT_EQ(err.Text().substr(0, wantErr.size()), wantErr) << err.Text();
     EXPECT_EQ(test::HostFileExists(InCurrentFolder("image1.jpg")), status == 0 && GetParam().out.empty());
+    // A usage error is found before any link runs.
+    if (status == 2) EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +80,26 @@ INSTANTIATE_TEST_SUITE_P(
         WholeRun{"ArchiveThatIsAFolder", {"--download-archive", "a-folder", "ORIGIN/watch?v=abc"}, "", 2, "",
                  "quillane-get: cannot read a-folder: "},
         WholeRun{"FailedLink", {"ORIGIN/watch?v=gone"}, "", 1, "Currently: Attempting to acess link\n",
-                 "quillane-get: ORIGIN/watch?v=gone: HTTP/1.1 404 Not Found\n"}),
+                 "quillane-get: ORIGIN/watch?v=gone: HTTP/1.1 404 Not Found\n"},
+        // A channel's picture takes a channel's links alone: any other, from
+        // the arguments or a batch file, ends the run before its first link
+        // (the stand-in as the page host, should one run).
+        WholeRun{"AvatarOfAVideo",
+                 {"--page-host", "HOST", "--size", "avatar", "https://www.youtube.com/@cc", "https://youtu.be/dQw4w9WgXcQ"},
+                 "", 2, "",
+                 "quillane-get: --size avatar takes a channel's link: https://youtu.be/dQw4w9WgXcQ is a video's\n"
+                 "Try 'quillane-get --help'.\n"},
+        WholeRun{"BannerOfAPlaylistInTheInput", {"--page-host", "HOST", "--size", "banner", "-a", "-"},
+                 "https://www.youtube.com/@cc/videos\nhttps://www.youtube.com/playlist?list=PLmix\n", 2, "",
+                 "quillane-get: --size banner takes a channel's link: https://www.youtube.com/playlist?list=PLmix is "
+                 "a playlist's\n"},
+        WholeRun{"AvatarOfAChannelsPlaylistsTab",
+                 {"--page-host", "HOST", "--size", "avatar", "https://www.youtube.com/@cc/playlists"}, "", 2, "",
+                 "quillane-get: --size avatar takes a channel's link (its page, or its videos, shorts or streams "
+                 "tab), not https://www.youtube.com/@cc/playlists\n"},
+        WholeRun{"AvatarOfAnotherSite", {"--page-host", "HOST", "--size", "avatar", "ORIGIN/@cc"}, "", 2, "",
+                 "quillane-get: --size avatar takes a channel's link (its page, or its videos, shorts or streams "
+                 "tab), not ORIGIN/@cc\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
