@@ -108,7 +108,7 @@ LinkReport RunChannel(const RunItem& item, std::size_t index, const Run& run, Jo
     plan.channel.emplace();
     plan.channel->kind = kind;
     return SaveLink(plan, *save, settings.shape, services, nullptr, run.oneJob ? run.out : nullptr, run.err, false,
-                    [&] { return ReadChannelPlan(item.link, *item.channel, kind, pageHost, services); });
+                    [&](LinkPlan& read) { ReadChannelPlan(read, *item.channel, pageHost, services); });
 }
 
 // Whether a channel's link runs for the channel's own pictures: to save one

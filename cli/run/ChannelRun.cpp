@@ -49,10 +49,16 @@ std::optional<std::string> ChannelLinkRefusal(const std::string& link, ChannelPi
     return takes + " (its page, or its videos, shorts or streams tab), not " + link;
 }
 
-LinkPlan ReadChannelPlan(const std::string& link, const ListingLink& channel, ChannelPictureKind kind,
-                         const std::string& pageHost, NetworkServices& services)
+void ReadChannelPlan(LinkPlan& plan, const ListingLink& channel, const std::string& pageHost,
+                     NetworkServices& services)
 {
+    const ChannelPictureKind kind = plan.channel ? plan.channel->kind : ChannelPictureKind::Avatar;
     const ChannelFacts facts = ReadChannel(channel, pageHost, services);
+    plan.page = facts.page;
+    plan.channel.emplace();
+    plan.channel->kind = kind;
+    plan.channel->title = facts.title;
+    plan.channel->id = facts.channelId;
     const ChannelPictureChoice choice = ChooseChannelPicture(NamedOf(facts, kind));
     const std::string name = ChannelPictureName(kind);
     if (choice.named.empty() && choice.leftOut > 0)
@@ -71,9 +77,8 @@ LinkPlan ReadChannelPlan(const std::string& link, const ListingLink& channel, Ch
     place.largest = Utf8ToString(largest.link);
     place.width = largest.width;
     place.height = largest.height;
-    LinkPlan plan = PlanChannelPicture(link, std::move(place));
+    plan = PlanChannelPicture(plan.link, std::move(place));
     plan.page = facts.page;
-    return plan;
 }
 
 std::optional<std::string> ChannelPictureNotice(const ChannelPlace& channel, const DownloadOutcome& outcome,
@@ -98,18 +103,21 @@ LinkReport ListChannelPictures(const std::string& link, const ListingLink& chann
         const std::string reason = StringToUtf8(InnermostMessage(e));
         LinkPlan plan;
         plan.link = link;
+        plan.channel.emplace();
         return Failure(link, reason, json ? ThumbnailJson(plan, {}, false, reason, services.Retries()) + "\n" : "");
     }
     const LinkPlan plan = ListedPlan(link, facts);
     std::vector<ThumbnailAnswer> answers;
-    std::string noneNamed;
+    // The lines of each kind in turn, the answers of a kind its rows.
+    std::string text = MessageText(link) + "\n";
     for (const ChannelPictureKind kind : {ChannelPictureKind::Avatar, ChannelPictureKind::Banner}) {
         const ChannelPictureChoice choice = ChooseChannelPicture(NamedOf(facts, kind));
         const char* name = ChannelPictureName(kind);
+        const std::size_t first = answers.size();
         if (choice.named.empty()) {
             char line[64];
             std::snprintf(line, sizeof line, "  %-8s none on the page\n", name);
-            noneNamed += line;
+            text += line;
             continue;
         }
         if (choice.asUploaded) {
@@ -129,13 +137,15 @@ LinkReport ListChannelPictures(const std::string& link, const ListingLink& chann
             if (named.width > 0 && named.height > 0) answer.pixels = PixelSize{named.width, named.height};
             answers.push_back(std::move(answer));
         }
+        const std::string rows = ThumbnailLines(plan, {answers.begin() + first, answers.end()});
+        text += rows.substr(rows.find('\n') + 1);
     }
     LinkReport report;
     for (const ThumbnailAnswer& a : answers)
         if (a.failed) report.err += "quillane-get: " + MessageText(a.link) + ": " + MessageText(a.error) + "\n";
     report.failed = !report.err.empty();
     report.out = json ? ThumbnailJson(plan, answers, !report.failed, "a size could not be asked", services.Retries()) + "\n"
-                      : ThumbnailLines(plan, answers) + noneNamed;
+                      : text;
     return report;
 }
 

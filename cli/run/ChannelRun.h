@@ -25,15 +25,16 @@ namespace quillane {
 /// not LINK".
 std::optional<std::string> ChannelLinkRefusal(const std::string& link, ChannelPictureKind kind);
 
-/// The plan of `channel`'s picture of `kind`: its page read (ReadChannel)
-/// and its pictures chosen (ChooseChannelPicture), the page's link as the
-/// plan's page. Throws Exception with the page's failure, or for a page that
-/// names no picture of the kind: "the channel's page names no avatar"
-/// ("...no banner: the channel has none, or shows it in a form this version
-/// does not read"), "the channel's page names its avatar on no picture host
-/// known here".
-LinkPlan ReadChannelPlan(const std::string& link, const ListingLink& channel, ChannelPictureKind kind,
-                         const std::string& pageHost, NetworkServices& services);
+/// Makes `plan` (of a channel's link, ChannelPlace's kind set) the plan of
+/// `channel`'s picture: its page read (ReadChannel), the page's link, name
+/// and id put in, then its pictures chosen (ChooseChannelPicture,
+/// PlanChannelPicture). Throws Exception with the page's failure, or for a
+/// page that names no picture of the kind, its name and id already in the
+/// plan: "the channel's page names no avatar" ("...no banner: the channel
+/// has none, or shows it in a form this version does not read"), "the
+/// channel's page names its avatar on no picture host known here".
+void ReadChannelPlan(LinkPlan& plan, const ListingLink& channel, const std::string& pageHost,
+                     NetworkServices& services);
 
 /// The words of a channel's picture saved other than as uploaded, or
 /// nothing when it was saved as uploaded: "the avatar as uploaded was

@@ -116,7 +116,10 @@ ConsoleRun RunLink(const LinkPlan& given, const SaveMode& save, Services& servic
     stages.Caption("Currently: Attempting to acess link");
     bool pictureNotFromPage = !given.pictures.empty();
     try {
-        if (readFirst) run.readPlan = readFirst();
+        if (readFirst) {
+            run.readPlan = given;
+            readFirst(*run.readPlan);
+        }
         const LinkPlan& plan = run.readPlan ? *run.readPlan : given;
         pictureNotFromPage = !plan.pictures.empty();
         PageFacts page;

@@ -50,17 +50,19 @@ struct ConsoleRun {
     DownloadOutcome outcome;
     /// The lines kept for the end, when they were not printed as they came.
     std::string heldLines;
-    /// The plan the first read gave (RunLink's readFirst), once it has.
+    /// The plan the first read made of the one given (RunLink's
+    /// readFirst), with what it learned before any failure.
     std::optional<LinkPlan> readPlan;
     /// Why each picture before the one answered was passed over: its
     /// answer's status line.
     std::vector<std::string> passedOver;
 };
 
-/// What a run reads before anything else, the first caption told: the plan
-/// to run instead of the one given (a channel's picture, once its page is
-/// read). Its failure is the run's.
-using ReadFirst = std::function<LinkPlan()>;
+/// What a run reads before anything else, the first caption told, making
+/// the plan it is given (a copy of the run's) into the one to run: a
+/// channel's picture, once its page is read. Its failure is the run's; what
+/// it put in the plan before it stays there.
+using ReadFirst = std::function<void(LinkPlan& plan)>;
 
 /// Runs the steps for `plan` with the options of `save` (its naming,
 /// downloads, showLink): "Currently: Attempting to acess link"; the page when

@@ -74,8 +74,10 @@ std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswe
     }
     JsonObject json;
     json.Add("link", plan.link);
+    // A channel whose page was not read has neither id nor name.
+    const auto known = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
     if (plan.channel)
-        json.Add("id", plan.channel->id).Add("channel", plan.channel->title);
+        json.Add("id", known(plan.channel->id)).Add("channel", known(plan.channel->title));
     else
         json.Add("id", plan.id);
     json.Add("ok", ok).Raw("thumbnails", JsonArray(thumbnails));

@@ -258,6 +258,16 @@ TEST_P(BannerNotOnThePage, FailsTheLinkInWords)
     EXPECT_EQ(r.err, "quillane-get: " + kLink + ": " + GetParam().error + "\n");
     EXPECT_EQ(pictureHost.RequestCount(), 0u);
     EXPECT_EQ(Entries(), std::set<std::string>{});
+
+    // The page was read: its object names the channel it failed for.
+    const RunResult json = RunGet({"--json", "--size", "banner", kLink});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"link\":\"" + kLink + "\",\"id\":\"" + kChannelId + "\",\"page\":\"https://" + Host() +
+                            "/@harbour/videos\",\"kind\":\"banner\",\"channel\":\"Harbour & Lights\",\"channel_id\":\"" +
+                            kChannelId + "\",\"playlist\":null,\"playlist_index\":null,\"size\":null,\"as_uploaded\":null,"
+                            "\"ok\":false,\"file\":null,\"title\":null,\"thumbnail_link\":null,\"bytes\":null,"
+                            "\"skipped\":false,\"unavailable\":false,\"retries\":0,\"error\":\"" + GetParam().error +
+                            "\"}\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -376,6 +386,18 @@ TEST_F(ChannelPictures, ListingTellsEachPictureAsUploadedThenTheSizesNamed)
     r = RunGet({"--list-thumbnails", kLink});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(test::Lines(r.out).back(), "  banner   none on the page");
+    // A page without an avatar says so in the avatar's place, before the banner's rows.
+    FixtureChannel bannerOnly = Harbour();
+    bannerOnly.avatar.clear();
+    bannerOnly.metadataAvatar.clear();
+    ServeChannel("/@harbour/videos", bannerOnly);
+    r = RunGet({"--list-thumbnails", kLink});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = test::Lines(r.out);
+    ASSERT_GE(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[1], "  avatar   none on the page");
+    EXPECT_TRUE(lines[2].starts_with("  banner   403  ")) << lines[2];
+    ServeChannel("/@harbour/videos", plain);
     r = RunGet({"--list-thumbnails", "--json", kLink});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"link\":\"" + kLink + "\",\"id\":\"" + kChannelId +

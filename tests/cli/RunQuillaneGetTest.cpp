@@ -60,7 +60,9 @@ TEST_P(RunQuillaneGetTable, EndsWithItsStatusAndWords)
     EXPECT_EQ(err.Text().substr(0, wantErr.size()), wantErr) << err.Text();
     EXPECT_EQ(test::HostFileExists(InCurrentFolder("image1.jpg")), status == 0 && GetParam().out.empty());
     // A usage error is found before any link runs.
-    if (status == 2) EXPECT_EQ(server.RequestCount(), 0u);
+    if (status == 2) {
+        EXPECT_EQ(server.RequestCount(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
