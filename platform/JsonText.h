@@ -44,6 +44,11 @@ std::string JsonValue(const std::optional<T>& value)
 {
     return value ? JsonValue(*value) : "null";
 }
+/// A text that is null when empty (a field nothing filled in).
+inline std::optional<std::string> NullIfEmpty(const std::string& utf8)
+{
+    return utf8.empty() ? std::nullopt : std::optional<std::string>(utf8);
+}
 
 /// A JSON object built field by field, in the order added, with no white
 /// space: {"name":value,...}.

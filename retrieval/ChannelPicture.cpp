@@ -2,6 +2,7 @@
 
 #include "ServiceHosts.h"
 
+#include "platform/Ascii.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -10,19 +11,6 @@
 namespace quillane {
 
 namespace {
-
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
-}
-
-bool StartsNoCase(std::string_view text, std::string_view start)
-{
-    return text.size() >= start.size() && Lower(text.substr(0, start.size())) == start;
-}
 
 // A byte a link of the page may hold as it is: printable ASCII less what a
 // link never holds unescaped.
@@ -47,7 +35,7 @@ const char* ChannelPictureName(ChannelPictureKind kind)
 std::optional<std::string> ChannelPictureLink(std::string_view named)
 {
     std::string_view rest;
-    if (StartsNoCase(named, "https://"))
+    if (StartsWithNoCase(named, "https://"))
         rest = named.substr(8);
     else if (named.starts_with("//"))
         rest = named.substr(2);
@@ -55,7 +43,7 @@ std::optional<std::string> ChannelPictureLink(std::string_view named)
         return std::nullopt;
     const std::size_t slash = rest.find('/');
     if (slash == std::string_view::npos || slash + 1 >= rest.size()) return std::nullopt;
-    const std::string host = Lower(rest.substr(0, slash));
+    const std::string host = AsciiLowered(rest.substr(0, slash));
     if (!IsChannelPictureHost(host)) return std::nullopt;
     const std::string_view path = rest.substr(slash);
     if (!std::all_of(path.begin(), path.end(), IsLinkByte)) return std::nullopt;

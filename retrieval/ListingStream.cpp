@@ -2,6 +2,7 @@
 
 #include "VideoId.h"
 
+#include "platform/Ascii.h"
 #include "platform/Errors.h"
 #include "platform/Text.h"
 
@@ -21,13 +22,6 @@ constexpr const char* kBrowserAgent =
     "Safari/537.36";
 
 std::string HostWithoutPort(const std::string& hostAndPort) { return hostAndPort.substr(0, hostAndPort.find(':')); }
-
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 std::string TabTitle(const std::string& tab)
 {
@@ -116,7 +110,7 @@ private:
                                                     : ListingFailureReason(e));
         }
         // A channel without the tab shows another (its Home) in its place.
-        if (!page.tab.empty() && !read.selectedTab.empty() && LowerAscii(read.selectedTab) != page.tab)
+        if (!page.tab.empty() && !read.selectedTab.empty() && AsciiLowered(read.selectedTab) != page.tab)
             return Missing(page);
         if (read.unavailableHidden) m_unavailableHidden = true;
         if (!m_heading) {
@@ -197,14 +191,14 @@ ListingOutcome ReadListing(const ListingSource& source, NetworkServices& service
 
 std::unique_ptr<HttpClient> NewListingPageClient(NetworkServices& services, const std::string& pageHost)
 {
-    const std::string pageHostName = LowerAscii(HostWithoutPort(pageHost));
+    const std::string pageHostName = AsciiLowered(HostWithoutPort(pageHost));
     return services.NewHttpClientWith([&](HttpSettings& settings) {
         Limit(settings);
         settings.headers = ListingRequestHeaders(false);
         settings.redirects.maxRedirects = kMaxListingRedirects;
         settings.redirects.httpsOnly = true;
         settings.redirects.allow = [pageHostName](const RedirectTarget& target) {
-            const std::string host = LowerAscii(target.host);
+            const std::string host = AsciiLowered(target.host);
             return IsServiceHost(host) || host == pageHostName;
         };
     });

@@ -111,14 +111,6 @@ LinkReport RunChannel(const RunItem& item, std::size_t index, const Run& run, Jo
                     [&](LinkPlan& read) { ReadChannelPlan(read, *item.channel, pageHost, services); });
 }
 
-// Whether a channel's link runs for the channel's own pictures: to save one
-// (--size avatar, banner) or to list them (--list-thumbnails).
-bool RunsForChannelPictures(const RunSettings& settings)
-{
-    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
-    return !save || std::holds_alternative<ChannelPictureSize>(save->picture);
-}
-
 // The report of `item`, the run's item `index`, run by `job`; `end` is set
 // to what became of it.
 LinkReport RunOne(const RunItem& item, std::size_t index, const Run& run, Job& job, ItemEnd& end)
@@ -180,12 +172,15 @@ void MakeItems(const std::vector<std::string>& links, const RunSettings& setting
     };
     // The listings are read one after another, over one job's connections.
     Job listingJob;
+    // A channel's link runs for the channel's own pictures, to save one
+    // (--size avatar, banner) or to list them (--list-thumbnails).
+    const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
+    const ChannelPictureSize* channelPicture = save ? std::get_if<ChannelPictureSize>(&save->picture) : nullptr;
+    const bool forChannelPictures = !save || channelPicture;
     for (std::size_t source = 0; source < links.size(); ++source) {
         const std::string& link = links[source];
         const std::optional<ListingLink> listing = settings.network.exactLink ? std::nullopt : ListingOfLink(link);
-        const SaveMode* save = std::get_if<SaveMode>(&settings.mode);
-        const ChannelPictureSize* channelPicture = save ? std::get_if<ChannelPictureSize>(&save->picture) : nullptr;
-        if (channelPicture || (listing && listing->playlistId.empty() && RunsForChannelPictures(settings))) {
+        if (channelPicture || (listing && listing->playlistId.empty() && forChannelPictures)) {
             RunItem item;
             item.kind = RunItem::Kind::Channel;
             item.link = link;

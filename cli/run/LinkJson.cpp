@@ -20,12 +20,11 @@ std::string LinkJson(const LinkPlan& plan, const DownloadOutcome& o, bool ok, co
     const ChannelPlace* channel = plan.channel ? &*plan.channel : nullptr;
     json.Add("link", plan.link);
     // A channel whose page was not read has neither name nor id.
-    const auto known = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
-    json.Add("id", channel ? known(channel->id) : plan.id);
+    json.Add("id", channel ? NullIfEmpty(channel->id) : plan.id);
     json.Add("page", plan.page);
     if (channel) {
-        json.Add("kind", ChannelPictureName(channel->kind)).Add("channel", known(channel->title));
-        json.Add("channel_id", known(channel->id));
+        json.Add("kind", ChannelPictureName(channel->kind)).Add("channel", NullIfEmpty(channel->title));
+        json.Add("channel_id", NullIfEmpty(channel->id));
     }
     json.Add("playlist", plan.listing ? std::optional<std::string>(plan.listing->title) : std::nullopt);
     json.Add("playlist_index", plan.listing ? std::optional<std::size_t>(plan.listing->index) : std::nullopt);

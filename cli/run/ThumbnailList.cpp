@@ -69,15 +69,14 @@ std::string ThumbnailJson(const LinkPlan& plan, const std::vector<ThumbnailAnswe
         thumbnail.Add("width", a.pixels ? std::optional<int>(a.pixels->width) : std::nullopt);
         thumbnail.Add("height", a.pixels ? std::optional<int>(a.pixels->height) : std::nullopt);
         if (plan.channel) thumbnail.Add("as_uploaded", a.asUploaded);
-        thumbnail.Add("error", a.error.empty() ? std::nullopt : std::optional<std::string>(a.error));
+        thumbnail.Add("error", NullIfEmpty(a.error));
         thumbnails.push_back(thumbnail.Text());
     }
     JsonObject json;
     json.Add("link", plan.link);
     // A channel whose page was not read has neither id nor name.
-    const auto known = [](const std::string& text) { return text.empty() ? std::nullopt : std::optional(text); };
     if (plan.channel)
-        json.Add("id", known(plan.channel->id)).Add("channel", known(plan.channel->title));
+        json.Add("id", NullIfEmpty(plan.channel->id)).Add("channel", NullIfEmpty(plan.channel->title));
     else
         json.Add("id", plan.id);
     json.Add("ok", ok).Raw("thumbnails", JsonArray(thumbnails));
